@@ -1,0 +1,40 @@
+#include "X11Errors.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+int trapDepth = 0;
+int trappedErrors = 0;
+
+int ReportError(Display* display, XErrorEvent* error) {
+    if (trapDepth > 0) {
+        ++trappedErrors;
+        return 0;
+    }
+    char text[160];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code,
+                 error->minor_code, error->resourceid);
+    return 0;
+}
+
+int ReportLostConnection(Display*) {
+    std::fprintf(stderr, "Lost the connection to the X server; the program ends.\n");
+    // The connection is gone: nothing may touch it again, so no clean-up runs.
+    _exit(1);
+}
+
+}  // namespace
+
+void InstallX11ErrorHandlers() {
+    XSetErrorHandler(ReportError);
+    XSetIOErrorHandler(ReportLostConnection);
+}
+
+X11ErrorTrap::X11ErrorTrap() : FOuterCount(trappedErrors) { ++trapDepth; }
+
+X11ErrorTrap::~X11ErrorTrap() { --trapDepth; }
+
+bool X11ErrorTrap::ErrorOccurred() const { return trappedErrors != FOuterCount; }

@@ -1,0 +1,115 @@
+// Turns X events into the layer's window events: one MouseMove for every
+// MotionNotify (never coalesced), one Paint per series of Expose events.
+#include "X11WindowSystem.h"
+
+#include <X11/keysym.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+TShiftState ShiftFromState(unsigned state) {
+    TShiftState shift;
+    if (state & ShiftMask) shift << ssShift;
+    if (state & ControlMask) shift << ssCtrl;
+    if (state & Mod1Mask) shift << ssAlt;
+    if (state & Button1Mask) shift << ssLeft;
+    if (state & Button2Mask) shift << ssMiddle;
+    if (state & Button3Mask) shift << ssRight;
+    return shift;
+}
+
+unsigned ButtonMask(unsigned button) {
+    switch (button) {
+    case Button1: return Button1Mask;
+    case Button2: return Button2Mask;
+    default: return Button3Mask;
+    }
+}
+
+TKey KeyFromEvent(const XKeyEvent& key) {
+    switch (XLookupKeysym(const_cast<XKeyEvent*>(&key), 0)) {
+    case XK_Return:
+    case XK_KP_Enter: return keyEnter;
+    case XK_space: return keySpace;
+    case XK_Escape: return keyEscape;
+    case XK_Tab: return keyTab;
+    default: return keyOther;
+    }
+}
+
+bool TranslateButton(const XButtonEvent& button, TWindowEvent& event) {
+    // Buttons 4 and up are wheel steps, not presses.
+    if (button.button < Button1 || button.button > Button3) return false;
+    bool press = button.type == ButtonPress;
+    event.Kind = press ? TEventKind::MouseDown : TEventKind::MouseUp;
+    event.Button = button.button == Button1 ? mbLeft : button.button == Button2 ? mbMiddle : mbRight;
+    // The state says what was held before the event; the layer reports it after.
+    unsigned state = press ? button.state | ButtonMask(button.button) : button.state & ~ButtonMask(button.button);
+    event.Shift = ShiftFromState(state);
+    event.X = button.x;
+    event.Y = button.y;
+    event.Time = static_cast<std::uint32_t>(button.time);
+    return true;
+}
+
+}  // namespace
+
+void X11WindowSystem::NextEvent(TWindowEvent& event) {
+    XEvent xevent;
+    do {
+        XNextEvent(FDisplay, &xevent);
+        event = TWindowEvent{};
+        event.Window = xevent.xany.window;
+    } while (!Translate(xevent, event));
+}
+
+bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
+    switch (xevent.type) {
+    case Expose: return TranslateExpose(xevent.xexpose, event);
+    case ConfigureNotify: return TranslateConfigure(xevent.xconfigure, event);
+    case ButtonPress:
+    case ButtonRelease: return TranslateButton(xevent.xbutton, event);
+    case MotionNotify:
+        event.Kind = TEventKind::MouseMove;
+        event.X = xevent.xmotion.x;
+        event.Y = xevent.xmotion.y;
+        event.Shift = ShiftFromState(xevent.xmotion.state);
+        event.Time = static_cast<std::uint32_t>(xevent.xmotion.time);
+        return true;
+    case KeyPress:
+    case KeyRelease:
+        event.Kind = xevent.type == KeyPress ? TEventKind::KeyDown : TEventKind::KeyUp;
+        event.Key = KeyFromEvent(xevent.xkey);
+        event.Shift = ShiftFromState(xevent.xkey.state);
+        return true;
+    case ClientMessage:
+        event.Kind = TEventKind::Close;
+        return xevent.xclient.message_type == FAtoms.WM_PROTOCOLS &&
+               static_cast<Atom>(xevent.xclient.data.l[0]) == FAtoms.WM_DELETE_WINDOW;
+    case MappingNotify:
+        XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&xevent.xmapping));
+        return false;
+    default: return false;
+    }
+}
+
+bool X11WindowSystem::TranslateExpose(const XExposeEvent& expose, TWindowEvent& event) {
+    WindowState* state = Find(expose.window);
+    if (!state) return false;
+    state->PendingExpose = state->PendingExpose.Union(Bounds(expose.x, expose.y, expose.width, expose.height));
+    if (expose.count > 0) return false;
+    event.Kind = TEventKind::Paint;
+    event.Area = state->PendingExpose;
+    state->PendingExpose = {};
+    return true;
+}
+
+bool X11WindowSystem::TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event) {
+    WindowState* state = Find(configure.window);
+    if (!state || (state->Width == configure.width && state->Height == configure.height)) return false;
+    state->Width = configure.width;
+    state->Height = configure.height;
+    event.Kind = TEventKind::Resize;
+    event.Area = Bounds(0, 0, configure.width, configure.height);
+    return true;
+}

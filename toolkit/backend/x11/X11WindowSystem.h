@@ -1,0 +1,85 @@
+#pragma once
+// The X11 backend: the only code that calls Xlib. One display connection,
+// one GC for all drawing, Xft fonts, and a table of the windows it made.
+#include "WindowSystem.h"
+#include "X11Atoms.h"
+#include "X11PixelFormat.h"
+
+#include <X11/Xlib.h>
+
+#include <unordered_map>
+
+typedef struct _XftDraw XftDraw;
+
+class X11WindowSystem final : public TWindowSystem {
+public:
+    explicit X11WindowSystem(Display* display);
+    ~X11WindowSystem() override;
+    X11WindowSystem(const X11WindowSystem&) = delete;
+    X11WindowSystem& operator=(const X11WindowSystem&) = delete;
+
+    std::string ExecutablePath() override;
+    TSize ScreenSize() override;
+
+    TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) override;
+    TNativeWindow CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) override;
+    void SetBackground(TNativeWindow window, TColor background, bool erase) override;
+    void ShowWindow(TNativeWindow window) override;
+    void DestroyWindow(TNativeWindow window) override;
+    TRect ClientRect(TNativeWindow window) override;
+
+    void SetCapture(TNativeWindow window) override;
+    void ReleaseCapture() override;
+
+    TNativeImage CreateImage(const DecodedImage& image) override;
+    void DestroyImage(TNativeImage image) override;
+
+    TNativeFont CreateFont(const std::string& name, int pixelHeight, bool bold) override;
+    void DestroyFont(TNativeFont font) override;
+    TSize TextExtent(TNativeFont font, std::string_view text) override;
+
+    TNativeSurface WindowSurface(TNativeWindow window) override { return window; }
+    void FillRect(TNativeSurface surface, const TRect& rect, TColor color) override;
+    void DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) override;
+    void DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) override;
+    void DrawText(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
+                  TColor color) override;
+    TColor ReadPixel(TNativeWindow window, int x, int y) override;
+
+    TNativeSurface BeginBufferedPaint(TNativeWindow window, const TRect& area) override;
+    void EndBufferedPaint(TNativeWindow window, const TRect& area) override;
+
+    void NextEvent(TWindowEvent& event) override;
+
+private:
+    struct WindowState {
+        int Width = 0, Height = 0;  // client size
+        TRect PendingExpose;        // exposed area collected until the last Expose of a series
+        Pixmap Buffer = 0;          // off-screen copy for buffered painting, made on first use
+        int BufferWidth = 0, BufferHeight = 0;
+    };
+
+    void SetForeground(TColor color);
+    WindowState* Find(Window window);
+    TRect RequestFrameExtents(Window window);
+    void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params);
+    void SetIcon(Window window, const DecodedImage& icon);
+    bool Translate(const XEvent& xevent, TWindowEvent& event);
+    bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
+    bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
+
+    Display* FDisplay;
+    int FScreen;
+    Window FRoot;
+    Visual* FVisual;
+    int FDepth;
+    Colormap FColormap;
+    X11Atoms FAtoms;
+    X11PixelFormat FPixels;
+    GC FGC;
+    unsigned long FForeground;
+    XftDraw* FTextDraw = nullptr;  // one for all text, pointed at the surface drawn on
+    Drawable FTextDrawable = 0;
+    void ForgetTextDrawable(Drawable drawable);
+    std::unordered_map<Window, WindowState> FWindows;
+};

@@ -1,0 +1,185 @@
+// Making windows: top-level windows with the properties a window manager
+// reads (ICCCM and EWMH), child windows, and their bookkeeping.
+#include "X11WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const long topLevelEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                            KeyReleaseMask | StructureNotifyMask | PropertyChangeMask;
+const long childEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+
+// How long to wait for a window manager to tell the frame's size.
+const std::chrono::milliseconds frameExtentsTimeout{250};
+
+}  // namespace
+
+TNativeWindow X11WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams& params) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = FPixels.FromColor(params.Background);
+    attributes.background_pixmap = None;
+    attributes.event_mask = topLevelEvents;
+    attributes.bit_gravity = NorthWestGravity;
+    unsigned long mask = CWEventMask | CWBitGravity | (params.EraseBackground ? CWBackPixel : CWBackPixmap);
+    int width = std::max(params.Frame.Width(), 1), height = std::max(params.Frame.Height(), 1);
+    Window window = XCreateWindow(FDisplay, FRoot, params.Frame.Left, params.Frame.Top, width, height, 0,
+                                  CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+    SetTopLevelProperties(window, params);
+    // The frame's outer size is what was asked for: the client gets the rest.
+    TRect frame = RequestFrameExtents(window);
+    width = std::max(width - frame.Left - frame.Right, 1);
+    height = std::max(height - frame.Top - frame.Bottom, 1);
+    XResizeWindow(FDisplay, window, width, height);
+    WindowState& state = FWindows[window];
+    state.Width = width;
+    state.Height = height;
+    return window;
+}
+
+void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindowParams& params) {
+    XStoreName(FDisplay, window, params.Caption.c_str());
+    XChangeProperty(FDisplay, window, FAtoms._NET_WM_NAME, FAtoms.UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(params.Caption.data()), static_cast<int>(params.Caption.size()));
+
+    std::string resName = params.ClassName, resClass = params.ClassName;
+    std::transform(resName.begin(), resName.end(), resName.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    XClassHint classHint{resName.data(), resClass.data()};
+    XSetClassHint(FDisplay, window, &classHint);
+
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    XTextProperty machine;
+    char* hostList[] = {host};
+    if (XStringListToTextProperty(hostList, 1, &machine)) {
+        XSetWMClientMachine(FDisplay, window, &machine);
+        XFree(machine.value);
+    }
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(FDisplay, window, FAtoms._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+
+    Atom protocols[] = {FAtoms.WM_DELETE_WINDOW};
+    XSetWMProtocols(FDisplay, window, protocols, 1);
+
+    XSizeHints size{};
+    size.flags = USPosition | USSize | PWinGravity;
+    size.x = params.Frame.Left;
+    size.y = params.Frame.Top;
+    size.width = params.Frame.Width();
+    size.height = params.Frame.Height();
+    size.win_gravity = NorthWestGravity;  // Left and Top place the frame's outer corner
+    XSetWMNormalHints(FDisplay, window, &size);
+
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    XSetWMHints(FDisplay, window, &hints);
+
+    if (params.Owner) {
+        XSetTransientForHint(FDisplay, window, params.Owner);
+        Atom dialog = FAtoms._NET_WM_WINDOW_TYPE_DIALOG;
+        XChangeProperty(FDisplay, window, FAtoms._NET_WM_WINDOW_TYPE, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&dialog), 1);
+    }
+    if (params.Icon) SetIcon(window, *params.Icon);
+}
+
+void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {
+    // _NET_WM_ICON: width, height, then ARGB rows, each in a long as Xlib wants for format 32.
+    std::vector<unsigned long> data;
+    data.reserve(2 + icon.Pixels.size());
+    data.push_back(static_cast<unsigned long>(icon.Width));
+    data.push_back(static_cast<unsigned long>(icon.Height));
+    for (std::uint32_t argb : icon.Pixels) data.push_back(argb);
+    XChangeProperty(FDisplay, window, FAtoms._NET_WM_ICON, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+// Asks the window manager, if one runs, how thick the frame around window
+// will be (left, top, right, bottom in the rectangle's fields).
+TRect X11WindowSystem::RequestFrameExtents(Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool managed = XGetWindowProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
+                                      &format, &count, &after, &data) == Success &&
+                   data && count == 1;
+    if (data) XFree(data);
+    if (!managed) return {};
+
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = window;
+    request.xclient.message_type = FAtoms._NET_REQUEST_FRAME_EXTENTS;
+    request.xclient.format = 32;
+    XSendEvent(FDisplay, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(FDisplay);
+
+    auto deadline = std::chrono::steady_clock::now() + frameExtentsTimeout;
+    XEvent event;
+    while (!XCheckTypedWindowEvent(FDisplay, window, PropertyNotify, &event) ||
+           event.xproperty.atom != FAtoms._NET_FRAME_EXTENTS) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd fd{ConnectionNumber(FDisplay), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left.count()));
+        XEventsQueued(FDisplay, QueuedAfterReading);
+    }
+    TRect extents;
+    data = nullptr;
+    if (XGetWindowProperty(FDisplay, window, FAtoms._NET_FRAME_EXTENTS, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success && data && count == 4) {
+        const long* values = reinterpret_cast<const long*>(data);
+        extents = {static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
+                   static_cast<int>(values[3])};
+    }
+    if (data) XFree(data);
+    return extents;
+}
+
+TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = FPixels.FromColor(background);
+    attributes.event_mask = childEvents;
+    int width = std::max(bounds.Width(), 1), height = std::max(bounds.Height(), 1);
+    Window window = XCreateWindow(FDisplay, parent, bounds.Left, bounds.Top, width, height, 0, CopyFromParent,
+                                  InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+    WindowState& state = FWindows[window];
+    state.Width = width;
+    state.Height = height;
+    return window;
+}
+
+void X11WindowSystem::SetBackground(TNativeWindow window, TColor background, bool erase) {
+    if (erase) XSetWindowBackground(FDisplay, window, FPixels.FromColor(background));
+    else XSetWindowBackgroundPixmap(FDisplay, window, None);
+}
+
+void X11WindowSystem::ShowWindow(TNativeWindow window) { XMapWindow(FDisplay, window); }
+
+void X11WindowSystem::DestroyWindow(TNativeWindow window) {
+    ForgetTextDrawable(window);
+    if (WindowState* state = Find(window)) {
+        ForgetTextDrawable(state->Buffer);
+        if (state->Buffer) XFreePixmap(FDisplay, state->Buffer);
+        FWindows.erase(window);
+    }
+    XDestroyWindow(FDisplay, window);
+}
+
+TRect X11WindowSystem::ClientRect(TNativeWindow window) {
+    WindowState* state = Find(window);
+    return state ? Bounds(0, 0, state->Width, state->Height) : TRect{};
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reads a window description (the text form of a form file) into a plain tree
+// of objects and properties. Knows nothing of component classes: applying the
+// tree to components is the streaming layer's job.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TFormValue {
+    enum class Kind { Integer, String, Identifier, Set, Binary };
+    Kind Kind_ = Kind::Integer;
+    long long Integer = 0;             // Integer, e.g. -11
+    std::string Text;                  // String (UTF-8, quotes and codes resolved) or Identifier (clBtnFace, True, FormCreate)
+    std::vector<std::string> Items;    // Set, e.g. [] or [fsBold, fsItalic]
+    std::vector<std::uint8_t> Bytes;   // Binary: the bytes of a { hex } block
+    int Line = 0;                      // 1-based line where the value starts
+};
+
+struct TFormProperty {
+    std::string Name;                  // may be dotted: "Font.Height", "Picture.Data"
+    TFormValue Value;
+    int Line = 0;
+};
+
+struct TFormObject {
+    std::string Name;
+    std::string ClassName;
+    std::vector<TFormProperty> Properties;   // in the order written
+    std::vector<TFormObject> Children;       // in the order written
+    int Line = 0;
+};
+
+// Parses one top-level `object Name: ClassName ... end`. Throws Exception
+// ("Window description, line N: ...") on any malformed text.
+TFormObject ParseFormDescription(std::string_view text);

@@ -1,0 +1,143 @@
+#include "TApplication.h"
+
+#include "IcoDecoder.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "TForm.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+TApplication theApplication;
+
+bool IsInput(TEventKind kind) { return kind != TEventKind::Paint && kind != TEventKind::Resize; }
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TWindowSystem& WindowSystem() { return Application->WindowSystem(); }
+bool HasWindowSystem() { return Application->HasWindowSystem(); }
+
+std::string TitleFromExecutablePath(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    // Forms and their windows go before the window system they live in.
+    DestroyComponents();
+    FWindowSystem.reset();
+}
+
+void TApplication::Initialize() {
+    if (FWindowSystem) return;
+    try {
+        UseWindowSystem(OpenWindowSystem());
+    } catch (const EWindowSystemUnavailable& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        std::exit(1);
+    }
+}
+
+void TApplication::Initialize(std::unique_ptr<TWindowSystem> windowSystem) { UseWindowSystem(std::move(windowSystem)); }
+
+void TApplication::UseWindowSystem(std::unique_ptr<TWindowSystem> windowSystem) {
+    FWindowSystem = std::move(windowSystem);
+    FTerminated = false;
+    if (Title.empty()) Title = TitleFromExecutablePath(FWindowSystem->ExecutablePath());
+}
+
+TWindowSystem& TApplication::WindowSystem() {
+    if (!FWindowSystem) throw Exception("The application has no window system: Initialize was not called");
+    return *FWindowSystem;
+}
+
+void TApplication::SetMainForm(TForm* form) {
+    if (!MainForm) MainForm = form;
+}
+
+void TApplication::RegisterWindow(TNativeWindow window, TWinControl* control) { FWindows[window] = control; }
+void TApplication::UnregisterWindow(TNativeWindow window) { FWindows.erase(window); }
+
+void TApplication::Run() {
+    if (!MainForm) return;
+    MainForm->Show();
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::HandleMessage() {
+    TWindowEvent event;
+    WindowSystem().NextEvent(event);
+    try {
+        Dispatch(event);
+    } catch (const Exception& exception) {
+        ShowException(&exception);
+    } catch (...) {
+        Exception exception("");
+        ShowException(&exception);
+    }
+}
+
+void TApplication::RunModal(TForm& form) {
+    TForm* outer = FModalForm;
+    FModalForm = &form;
+    while (form.ModalResult == mrNone && !FTerminated) HandleMessage();
+    FModalForm = outer;
+}
+
+void TApplication::Dispatch(TWindowEvent event) {
+    auto it = FWindows.find(event.Window);
+    if (it == FWindows.end()) return;
+    TWinControl* control = it->second;
+    if (FModalForm && IsInput(event.Kind)) {
+        TWinControl* top = control;
+        while (top->Parent()) top = top->Parent();
+        if (top != FModalForm) return;  // a modal form blocks input to the others
+    }
+    if (event.Kind == TEventKind::MouseDown) MarkDoubleClick(event);
+    control->HandleEvent(event);
+}
+
+void TApplication::MarkDoubleClick(TWindowEvent& event) {
+    const std::uint32_t doubleClickTime = 500;
+    const int doubleClickDistance = 4;
+    const TWindowEvent& last = FLastPress;
+    bool isDouble = last.Window == event.Window && last.Button == event.Button &&
+                    event.Time - last.Time <= doubleClickTime && std::abs(event.X - last.X) <= doubleClickDistance &&
+                    std::abs(event.Y - last.Y) <= doubleClickDistance;
+    if (isDouble) {
+        event.Shift << ssDouble;
+        FLastPress = TWindowEvent{};  // a third press starts a new pair
+    } else {
+        FLastPress = event;
+    }
+}
+
+void TApplication::ShowException(const Exception* exception) {
+    std::string message = exception ? exception->Message() : "";
+    if (FWindowSystem) {
+        try {
+            ShowErrorBox(Title, message);
+            return;
+        } catch (...) {
+            // Fall through to stderr: the box itself could not be shown.
+        }
+    }
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), message.c_str());
+}
+
+const DecodedImage* TApplication::Icon() {
+    if (!FIconLoaded) {
+        FIconLoaded = true;
+        for (const TResource* r = ResourceTable(); r->Name; ++r)
+            if (std::string_view(r->Name) == "MAINICON") FIcon = DecodeIco(r->Data, r->Size);
+    }
+    return FIcon ? &*FIcon : nullptr;
+}

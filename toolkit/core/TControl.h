@@ -1,0 +1,62 @@
+#pragma once
+// A visual component: bounds in its parent's client coordinates, and the
+// pointer events the layer routes to it.
+#include "Colors.h"
+#include "Events.h"
+#include "TComponent.h"
+#include "Types.h"
+
+#include <string>
+
+class TFont;
+class TWinControl;
+class TFormLoader;
+struct TFormProperty;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+    const char* ClassName() const override { return "TControl"; }
+
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Visible = true;
+    TColor Color = clBtnFace;
+    std::string Caption;
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+    TWinControl* Parent() const { return FParent; }
+    void SetParent(TWinControl* parent);
+    TRect BoundsRect() const { return Bounds(Left, Top, Width, Height); }
+    virtual void SetBounds(int left, int top, int width, int height);
+
+    // The font the control draws text with: its parent's, unless it has its own.
+    virtual TFont* Font();
+
+    // The windowed control whose window shows this control: itself or its parent.
+    virtual TWinControl* HostWindow();
+
+    // Pointer input, in this control's client coordinates.
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void Click();
+
+    // Sets the named property from a window description; false if the
+    // class has no property of that name.
+    virtual bool ReadProperty(const TFormProperty& property, TFormLoader& loader);
+    // Called once all properties of the description are set.
+    virtual void Loaded() {}
+
+private:
+    TWinControl* FParent = nullptr;
+};
+
+// The control that gets all pointer input until it is released: set by a
+// left-button press, cleared by the left button's release.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);

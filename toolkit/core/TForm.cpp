@@ -1,0 +1,127 @@
+#include "TForm.h"
+
+#include "FormLoader.h"
+#include "Resources.h"
+#include "TApplication.h"
+
+#include <algorithm>
+#include <cctype>
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(this), Canvas(&FCanvas) {
+    Color = clBtnFace;
+    FFont.Color = clWindowText;
+}
+
+TForm::~TForm() = default;
+
+void TForm::ReadDescription() {
+    std::string resource = ClassName();
+    std::transform(resource.begin(), resource.end(), resource.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    ReadDescription(FindResource(resource));
+}
+
+void TForm::ReadDescription(std::string_view text) {
+    TPublished published;
+    Publish(published);
+    TFormLoader(*this, published).Load(ParseFormDescription(text));
+    if (OnCreate) OnCreate(this);
+}
+
+bool TForm::ReadProperty(const TFormProperty& property, TFormLoader& loader) {
+    const std::string& name = property.Name;
+    if (name == "Caption") Caption = loader.String(property);
+    else if (name == "DoubleBuffered") DoubleBuffered = loader.Boolean(property);
+    else if (name == "OldCreateOrder") OldCreateOrder = loader.Boolean(property);
+    else if (name == "PixelsPerInch") PixelsPerInch = loader.Integer(property);
+    else if (name == "TextHeight") TextHeight = loader.Integer(property);
+    else if (name == "OnCreate") loader.BindEvent(property, OnCreate);
+    else if (name == "Font.Name") FFont.Name = loader.String(property);
+    else if (name == "Font.Height") FFont.Height = loader.Integer(property);
+    else if (name == "Font.Color") FFont.Color = loader.Color(property);
+    else if (name == "Font.Charset") {
+        if (loader.Identifier(property) != "DEFAULT_CHARSET")
+            loader.Fail(property.Line, "only DEFAULT_CHARSET is supported for Font.Charset");
+    } else if (name == "Font.Style") {
+        FFont.Style = 0;
+        for (const std::string& style : loader.Set(property)) {
+            if (style == "fsBold") FFont.Style |= fsBold;
+            else if (style == "fsItalic") FFont.Style |= fsItalic;
+            else if (style == "fsUnderline") FFont.Style |= fsUnderline;
+            else if (style == "fsStrikeOut") FFont.Style |= fsStrikeOut;
+            else loader.Fail(property.Line, "unknown font style " + style);
+        }
+    } else return TWinControl::ReadProperty(property, loader);
+    return true;
+}
+
+void TForm::Loaded() { FocusFirstControl(); }
+
+void TForm::FocusFirstControl() {
+    TWinControl* first = nullptr;
+    for (int i = 0; i < ControlCount(); ++i) {
+        auto* control = dynamic_cast<TWinControl*>(Controls(i));
+        if (control && control->TabOrder >= 0 && (!first || control->TabOrder < first->TabOrder)) first = control;
+    }
+    ActiveControl = first;
+}
+
+TNativeWindow TForm::CreateWindowHandle() {
+    TTopLevelWindowParams params;
+    params.Frame = BoundsRect();
+    params.Caption = Caption;
+    params.ClassName = Application->Title;
+    params.Background = ColorToRGB(Color);
+    params.EraseBackground = !DoubleBuffered;
+    params.Icon = Application->Icon();
+    if (Application->MainForm && Application->MainForm != this && Application->MainForm->HandleAllocated())
+        params.Owner = Application->MainForm->Handle();
+    TNativeWindow window = WindowSystem().CreateTopLevelWindow(params);
+    FClientRect = WindowSystem().ClientRect(window);
+    return window;
+}
+
+void TForm::ShowControls(TWinControl& parent) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        auto* child = dynamic_cast<TWinControl*>(parent.Controls(i));
+        if (!child || !child->Visible) continue;
+        WindowSystem().ShowWindow(child->Handle());
+        ShowControls(*child);
+    }
+}
+
+void TForm::Show() {
+    TNativeWindow window = Handle();
+    ShowControls(*this);
+    WindowSystem().ShowWindow(window);
+}
+
+void TForm::Close() {
+    if (FModal) {
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+    } else if (Application->MainForm == this) {
+        Application->Terminate();
+    }
+}
+
+int TForm::ShowModal() {
+    ModalResult = mrNone;
+    FModal = true;
+    Show();
+    Application->RunModal(*this);
+    FModal = false;
+    DestroyHandle();
+    return ModalResult;
+}
+
+void TForm::KeyDown(TKey key, TShiftState shift) {
+    if (key == keyEscape && FModal) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (ActiveControl) ActiveControl->KeyDown(key, shift);
+}
+
+void TForm::KeyUp(TKey key, TShiftState shift) {
+    if (ActiveControl) ActiveControl->KeyUp(key, shift);
+}

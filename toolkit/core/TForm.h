@@ -1,0 +1,66 @@
+#pragma once
+// A top-level window. A form class derived from TForm lists its components
+// and handlers in Publish; CreateForm reads its window description (the
+// resource named after the class, e.g. "TFORM1") and then raises OnCreate.
+#include "TCanvas.h"
+#include "TControlCanvas.h"
+#include "TFont.h"
+#include "TPublished.h"
+#include "TWinControl.h"
+
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+class TForm : public TWinControl {
+    TControlCanvas FCanvas;  // before Canvas, which points at it
+
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+    const char* ClassName() const override { return "TForm"; }
+
+    // Left, Top, Width and Height are the outer frame's, decorations included.
+    bool DoubleBuffered = false;
+    bool OldCreateOrder = false;
+    int PixelsPerInch = 96;
+    int TextHeight = 13;
+    TNotifyEvent OnCreate;
+    TWinControl* ActiveControl = nullptr;
+    int ModalResult = mrNone;
+
+    TCanvas* const Canvas;
+    TFont* Font() override { return &FFont; }
+    TRect ClientRect() const override { return FClientRect; }
+    int ClientWidth() const { return FClientRect.Width(); }
+    int ClientHeight() const { return FClientRect.Height(); }
+
+    void Show();
+    void Close();
+    // Shows the form and runs the message loop until it closes; returns ModalResult.
+    int ShowModal();
+
+    // Reads the form's window description from the resources, then raises OnCreate.
+    void ReadDescription();
+    // Reads a given description instead (for forms kept elsewhere).
+    void ReadDescription(std::string_view text);
+
+    void KeyDown(TKey key, TShiftState shift) override;
+    void KeyUp(TKey key, TShiftState shift) override;
+    void CloseQuery() override { Close(); }
+    bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
+    void Loaded() override;
+
+protected:
+    // Names the form's component fields and handlers for its description.
+    virtual void Publish(TPublished&) {}
+    TNativeWindow CreateWindowHandle() override;
+    void Resized(const TRect& client) override { FClientRect = client; }
+    bool PaintsBuffered() const override { return DoubleBuffered; }
+
+private:
+    void ShowControls(TWinControl& parent);
+    void FocusFirstControl();
+
+    TFont FFont;
+    TRect FClientRect;
+    bool FModal = false;
+};

@@ -1,0 +1,128 @@
+#include "TWinControl.h"
+
+#include "FormLoader.h"
+#include "TApplication.h"
+#include "TCanvas.h"
+#include "TGraphicControl.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+TWinControl::~TWinControl() {
+    // Children go first, while this window still exists for them.
+    DestroyComponents();
+    DestroyHandle();
+}
+
+TNativeWindow TWinControl::Handle() {
+    if (!FHandle) {
+        FHandle = CreateWindowHandle();
+        Application->RegisterWindow(FHandle, this);
+    }
+    return FHandle;
+}
+
+TNativeWindow TWinControl::CreateWindowHandle() {
+    if (!Parent()) throw Exception("Control '" + Name + "' has no parent window");
+    return WindowSystem().CreateChildWindow(Parent()->Handle(), BoundsRect(), ColorToRGB(Color));
+}
+
+void TWinControl::DestroyHandle() {
+    if (!FHandle) return;
+    if (GetCaptureControl() && GetCaptureControl()->HostWindow() == this) SetCaptureControl(nullptr);
+    Application->UnregisterWindow(FHandle);
+    if (HasWindowSystem()) WindowSystem().DestroyWindow(FHandle);
+    FHandle = 0;
+}
+
+void TWinControl::InsertControl(TControl* control) { FControls.push_back(control); }
+
+void TWinControl::RemoveControl(TControl* control) {
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
+}
+
+TControl* TWinControl::GraphicControlAt(TPoint point) const {
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        TControl* control = *it;
+        if (control->Visible && !dynamic_cast<TWinControl*>(control) && control->BoundsRect().Contains(point))
+            return control;
+    }
+    return nullptr;
+}
+
+void TWinControl::HandleEvent(const TWindowEvent& event) {
+    switch (event.Kind) {
+    case TEventKind::Paint: PaintWindow(event.Area); break;
+    case TEventKind::MouseDown:
+    case TEventKind::MouseMove:
+    case TEventKind::MouseUp: RouteMouse(event); break;
+    case TEventKind::KeyDown: KeyDown(event.Key, event.Shift); break;
+    case TEventKind::KeyUp: KeyUp(event.Key, event.Shift); break;
+    case TEventKind::Close: CloseQuery(); break;
+    case TEventKind::Resize: Resized(event.Area); break;
+    }
+}
+
+void TWinControl::RouteMouse(const TWindowEvent& event) {
+    TControl* target = GetCaptureControl();
+    if (!target || target->HostWindow() != this) {
+        target = GraphicControlAt({event.X, event.Y});
+        if (!target) target = this;
+    }
+    int x = event.X, y = event.Y;
+    if (target != this) {
+        x -= target->Left;
+        y -= target->Top;
+    }
+    switch (event.Kind) {
+    case TEventKind::MouseDown:
+        if (event.Button == mbLeft) SetCaptureControl(target);
+        else if (!GetCaptureControl()) WindowSystem().ReleaseCapture();  // only the left button captures
+        target->MouseDown(event.Button, event.Shift, x, y);
+        break;
+    case TEventKind::MouseUp:
+        if (event.Button == mbLeft && GetCaptureControl()) SetCaptureControl(nullptr);
+        target->MouseUp(event.Button, event.Shift, x, y);
+        break;
+    default: target->MouseMove(event.Shift, x, y); break;
+    }
+}
+
+void TWinControl::KeyDown(TKey, TShiftState) {}
+void TWinControl::KeyUp(TKey, TShiftState) {}
+
+void TWinControl::PaintBackground(TCanvas& canvas, const TRect& area) {
+    canvas.Brush->Color = Color;
+    canvas.FillRect(area);
+}
+
+void TWinControl::PaintWindow(const TRect& area) {
+    if (area.IsEmpty()) return;
+    TWindowSystem& ws = WindowSystem();
+    bool buffered = PaintsBuffered();
+    TNativeSurface surface = buffered ? ws.BeginBufferedPaint(Handle(), area) : ws.WindowSurface(Handle());
+    {
+        TCanvas canvas(surface, {0, 0}, area);
+        if (TFont* font = Font()) canvas.Font->Assign(*font);
+        PaintBackground(canvas, area);
+    }
+    for (TControl* control : FControls) {
+        auto* graphic = dynamic_cast<TGraphicControl*>(control);
+        if (!graphic || !graphic->Visible) continue;
+        TRect clip = area.Intersect(graphic->BoundsRect());
+        if (clip.IsEmpty()) continue;
+        TCanvas canvas(surface, {graphic->Left, graphic->Top}, clip);
+        graphic->Paint(canvas);
+    }
+    if (buffered) ws.EndBufferedPaint(Handle(), area);
+}
+
+void TWinControl::Repaint() {
+    if (HandleAllocated()) PaintWindow(ClientRect());
+}
+
+bool TWinControl::ReadProperty(const TFormProperty& property, TFormLoader& loader) {
+    if (property.Name == "TabOrder") TabOrder = loader.Integer(property);
+    else return TControl::ReadProperty(property, loader);
+    return true;
+}
