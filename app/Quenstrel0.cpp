@@ -56,15 +56,43 @@ void TForm1::Button1Click(TObject *Sender)
     DrawLine(BlueX, clBlue);
 }
 //---------------------------------------------------------------------------
+// A line is grabbed by the colour shown under the pointer, not by its column.
 void TForm1::FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    TColor Pixel = Canvas->Pixels[X][Y];
+    if (Pixel == clRed)
+    {
+        Dragging = true;
+        RedX = X;
+        RedSelected = true;
+    }
+    else if (Pixel == clBlue)
+    {
+        Dragging = true;
+        BlueX = X;
+        RedSelected = false;
+    }
 }
 //---------------------------------------------------------------------------
+// One drag step: picture copy, the old column in the background colour,
+// the move (red kept left of blue), then both lines.
 void TForm1::FormMouseMove(TObject *Sender, TShiftState Shift, int X, int Y)
 {
+    if (!Dragging)
+        return;
+    int OldX = RedSelected ? RedX : BlueX;
+    DrawPicture();
+    DrawLine(OldX, Color);
+    if (RedSelected)
+        RedX = X < BlueX ? X : BlueX - 1;
+    else
+        BlueX = X > RedX ? X : RedX + 1;
+    DrawLine(RedX, clRed);
+    DrawLine(BlueX, clBlue);
 }
 //---------------------------------------------------------------------------
 void TForm1::FormMouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    Dragging = false;
 }
 //---------------------------------------------------------------------------

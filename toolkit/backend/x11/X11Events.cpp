@@ -61,6 +61,7 @@ void X11WindowSystem::NextEvent(TWindowEvent& event) {
         event = TWindowEvent{};
         event.Window = xevent.xany.window;
     } while (!Translate(xevent, event));
+    if (event.Time) FEventTime = event.Time;
 }
 
 bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
@@ -81,6 +82,7 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         event.Kind = xevent.type == KeyPress ? TEventKind::KeyDown : TEventKind::KeyUp;
         event.Key = KeyFromEvent(xevent.xkey);
         event.Shift = ShiftFromState(xevent.xkey.state);
+        event.Time = static_cast<std::uint32_t>(xevent.xkey.time);
         return true;
     case ClientMessage:
         event.Kind = TEventKind::Close;

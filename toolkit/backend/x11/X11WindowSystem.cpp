@@ -60,10 +60,10 @@ X11WindowSystem::WindowState* X11WindowSystem::Find(Window window) {
 
 void X11WindowSystem::SetCapture(TNativeWindow window) {
     XGrabPointer(FDisplay, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+                 GrabModeAsync, None, None, FEventTime);
 }
 
-void X11WindowSystem::ReleaseCapture() { XUngrabPointer(FDisplay, CurrentTime); }
+void X11WindowSystem::ReleaseCapture() { XUngrabPointer(FDisplay, FEventTime); }
 
 TNativeImage X11WindowSystem::CreateImage(const DecodedImage& image) {
     std::vector<std::uint32_t> pixels(image.Pixels.size());

@@ -82,4 +82,7 @@ private:
     Drawable FTextDrawable = 0;
     void ForgetTextDrawable(Drawable drawable);
     std::unordered_map<Window, WindowState> FWindows;
+    // The server time of the input event being handled. Grabs carry it, so a
+    // late request never undoes a grab that a later press started.
+    Time FEventTime = CurrentTime;
 };
