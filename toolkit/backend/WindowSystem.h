@@ -59,7 +59,6 @@ public:
     // pointer events over them.
     virtual TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) = 0;
     virtual TNativeWindow CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) = 0;
-    virtual void SetBackground(TNativeWindow window, TColor background, bool erase) = 0;
     virtual void ShowWindow(TNativeWindow window) = 0;
     virtual void DestroyWindow(TNativeWindow window) = 0;
     // The client rectangle the window system gave the window (frame taken off).

@@ -8,6 +8,12 @@ TColor TCanvasPixels::Column::operator[](int y) const { return FCanvas->GetPixel
 
 TCanvas::TCanvas() = default;
 
+TNativeSurface TCanvas::Target() {
+    TNativeSurface surface = Surface();
+    if (!surface) throw Exception("Canvas does not allow drawing");
+    return surface;
+}
+
 TCanvas::TCanvas(TNativeSurface surface, TPoint origin, const TRect& clip)
     : FSurface(surface), FOrigin(origin), FClip(clip), FClipped(true) {}
 
@@ -20,13 +26,13 @@ void TCanvas::DrawNativeImage(TNativeImage image, int width, int height, int x, 
     if (FClipped) target = target.Intersect(FClip);
     if (target.IsEmpty()) return;
     TRect source = target.Offset(-(x + FOrigin.X), -(y + FOrigin.Y));
-    WindowSystem().DrawImage(Surface(), image, source, target.Left, target.Top);
+    WindowSystem().DrawImage(Target(), image, source, target.Left, target.Top);
 }
 
 void TCanvas::MoveTo(int x, int y) { PenPos = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
-    TNativeSurface surface = Surface();
+    TNativeSurface surface = Target();
     WindowSystem().DrawLine(surface, {PenPos.X + FOrigin.X, PenPos.Y + FOrigin.Y}, {x + FOrigin.X, y + FOrigin.Y},
                             ColorToRGB(Pen->Color));
     PenPos = {x, y};
@@ -35,11 +41,11 @@ void TCanvas::LineTo(int x, int y) {
 void TCanvas::FillRect(const TRect& rect) {
     TRect target = rect.Offset(FOrigin.X, FOrigin.Y);
     if (FClipped) target = target.Intersect(FClip);
-    if (!target.IsEmpty()) WindowSystem().FillRect(Surface(), target, ColorToRGB(Brush->Color));
+    if (!target.IsEmpty()) WindowSystem().FillRect(Target(), target, ColorToRGB(Brush->Color));
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-    TNativeSurface surface = Surface();
+    TNativeSurface surface = Target();
     WindowSystem().DrawText(surface, Font->Handle(), x + FOrigin.X, y + FOrigin.Y, text, ColorToRGB(Font->Color));
 }
 

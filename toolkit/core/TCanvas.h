@@ -67,6 +67,8 @@ protected:
     virtual TNativeWindow Window() { return 0; }
 
 private:
+    TNativeSurface Target();
+
     TPen FPen;
     TBrush FBrush;
     TFont FFont;

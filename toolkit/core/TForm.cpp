@@ -107,6 +107,8 @@ void TForm::Close() {
 int TForm::ShowModal() {
     ModalResult = mrNone;
     FModal = true;
+    // A held capture would keep the pointer from the modal form.
+    if (GetCaptureControl()) SetCaptureControl(nullptr);
     Show();
     Application->RunModal(*this);
     FModal = false;

@@ -23,7 +23,6 @@ public:
 
     TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) override;
     TNativeWindow CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) override;
-    void SetBackground(TNativeWindow window, TColor background, bool erase) override;
     void ShowWindow(TNativeWindow window) override;
     void DestroyWindow(TNativeWindow window) override;
     TRect ClientRect(TNativeWindow window) override;

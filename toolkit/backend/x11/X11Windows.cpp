@@ -162,11 +162,6 @@ TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TRe
     return window;
 }
 
-void X11WindowSystem::SetBackground(TNativeWindow window, TColor background, bool erase) {
-    if (erase) XSetWindowBackground(FDisplay, window, FPixels.FromColor(background));
-    else XSetWindowBackgroundPixmap(FDisplay, window, None);
-}
-
 void X11WindowSystem::ShowWindow(TNativeWindow window) { XMapWindow(FDisplay, window); }
 
 void X11WindowSystem::DestroyWindow(TNativeWindow window) {
