@@ -1,0 +1,204 @@
+// The window-description parser: the tree it builds from well-formed text,
+// and the line and problem it reports for malformed text.
+#include "Exception.h"
+#include "FormParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+using Kind = TFormValue::Kind;
+
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& newline) {
+    std::string text;
+    for (const std::string& line : lines) text += line + newline;
+    return text;
+}
+
+std::string ErrorOf(const std::string& text) {
+    try {
+        ParseFormDescription(text);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
+
+void ExpectProperty(const TFormProperty& property, const std::string& name, Kind kind, int line) {
+    EXPECT_EQ(property.Name, name);
+    EXPECT_EQ(property.Value.Kind_, kind) << name;
+    EXPECT_EQ(property.Line, line) << name;
+}
+
+TEST(FormParser, BuildsTheTreeOfARealisticDescriptionWithCrlf) {
+    const std::string text = JoinLines(
+        {
+            "object Form1: TForm1",                      // 1
+            "  Left = 192",                              // 2
+            "  Font.Height = -11",                       // 3
+            "  Caption = 'It''s'#13#10'caf'#233",        // 4
+            "  Hint = ",                                 // 5
+            "    'first part, ' +",                      // 6
+            "    'second part'",                         // 7
+            "  Color = clBtnFace",                       // 8
+            "  Font.Style = []",                         // 9
+            "  Anchors = [akLeft, akTop]",               // 10
+            "",                                          // 11
+            "  OnCreate = FormCreate",                   // 12
+            "  object Panel1: TPanel",                   // 13
+            "    object Image1: TImage",                 // 14
+            "      Picture.Data = {",                    // 15
+            "        0754426974",                        // 16
+            "        6d6170FF}",                         // 17
+            "    end",                                   // 18
+            "  end",                                     // 19
+            "  object Button1: TButton",                 // 20
+            "    Caption = 'Draw Lines'",                // 21
+            "  end",                                     // 22
+            "end",                                       // 23
+        },
+        "\r\n");
+
+    const TFormObject form = ParseFormDescription(text);
+
+    EXPECT_EQ(form.Name, "Form1");
+    EXPECT_EQ(form.ClassName, "TForm1");
+    EXPECT_EQ(form.Line, 1);
+    ASSERT_EQ(form.Properties.size(), 8u);
+    const auto& p = form.Properties;
+    ExpectProperty(p[0], "Left", Kind::Integer, 2);
+    EXPECT_EQ(p[0].Value.Integer, 192);
+    ExpectProperty(p[1], "Font.Height", Kind::Integer, 3);
+    EXPECT_EQ(p[1].Value.Integer, -11);
+    ExpectProperty(p[2], "Caption", Kind::String, 4);
+    EXPECT_EQ(p[2].Value.Text, "It's\r\ncaf\xC3\xA9");
+    ExpectProperty(p[3], "Hint", Kind::String, 5);
+    EXPECT_EQ(p[3].Value.Text, "first part, second part");
+    EXPECT_EQ(p[3].Value.Line, 6);
+    ExpectProperty(p[4], "Color", Kind::Identifier, 8);
+    EXPECT_EQ(p[4].Value.Text, "clBtnFace");
+    ExpectProperty(p[5], "Font.Style", Kind::Set, 9);
+    EXPECT_TRUE(p[5].Value.Items.empty());
+    ExpectProperty(p[6], "Anchors", Kind::Set, 10);
+    EXPECT_EQ(p[6].Value.Items, (std::vector<std::string>{"akLeft", "akTop"}));
+    ExpectProperty(p[7], "OnCreate", Kind::Identifier, 12);
+    EXPECT_EQ(p[7].Value.Text, "FormCreate");
+
+    ASSERT_EQ(form.Children.size(), 2u);
+    const TFormObject& panel = form.Children[0];
+    EXPECT_EQ(panel.Name, "Panel1");
+    EXPECT_EQ(panel.ClassName, "TPanel");
+    EXPECT_EQ(panel.Line, 13);
+    EXPECT_TRUE(panel.Properties.empty());
+    ASSERT_EQ(panel.Children.size(), 1u);
+    const TFormObject& image = panel.Children[0];
+    EXPECT_EQ(image.Name, "Image1");
+    ASSERT_EQ(image.Properties.size(), 1u);
+    ExpectProperty(image.Properties[0], "Picture.Data", Kind::Binary, 15);
+    EXPECT_EQ(image.Properties[0].Value.Bytes,
+              (std::vector<std::uint8_t>{0x07, 'T', 'B', 'i', 't', 'm', 'a', 'p', 0xFF}));
+
+    const TFormObject& button = form.Children[1];
+    EXPECT_EQ(button.Name, "Button1");
+    EXPECT_EQ(button.Line, 20);
+    ASSERT_EQ(button.Properties.size(), 1u);
+    EXPECT_EQ(button.Properties[0].Value.Text, "Draw Lines");
+    EXPECT_TRUE(button.Children.empty());
+}
+
+TEST(FormParser, ReadsALargeBinaryBlockAcrossManyLines) {
+    std::vector<std::string> lines{"object Image1: TImage", "  Picture.Data = {"};
+    std::vector<std::uint8_t> expected;
+    const char* hex = "0123456789ABCDEF";
+    for (int line = 0; line < 5000; ++line) {
+        std::string digits = "    ";
+        for (int i = 0; i < 32; ++i) {
+            const auto byte = static_cast<std::uint8_t>(line * 7 + i);
+            expected.push_back(byte);
+            digits += hex[byte >> 4];
+            digits += hex[byte & 15];
+        }
+        lines.push_back(digits);
+    }
+    lines.push_back("  }");
+    lines.push_back("  AutoSize = True");
+    lines.push_back("end");
+
+    const TFormObject image = ParseFormDescription(JoinLines(lines, "\n"));
+
+    ASSERT_EQ(image.Properties.size(), 2u);
+    EXPECT_EQ(image.Properties[0].Value.Bytes, expected);
+    EXPECT_EQ(image.Properties[1].Line, 5004);
+}
+
+TEST(FormParser, AcceptsTheWholeIntegerRange) {
+    const TFormObject object = ParseFormDescription(
+        "object A: B\n  Low = -9223372036854775808\n  High = +9223372036854775807\nend");
+    ASSERT_EQ(object.Properties.size(), 2u);
+    EXPECT_EQ(object.Properties[0].Value.Integer, INT64_MIN);
+    EXPECT_EQ(object.Properties[1].Value.Integer, INT64_MAX);
+}
+
+TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
+    struct Case {
+        std::string Text;
+        int Line;
+        const char* Problem;
+    };
+    const std::vector<Case> cases = {
+        {"", 1, "the description is empty"},
+        {" \r\n\t\r\n", 3, "the description is empty"},
+        {"Left = 1\n", 1, "expected 'object', found 'Left'"},
+        {"object Form1 TForm1\nend\n", 1, "expected ':' after object name 'Form1', found 'TForm1'"},
+        {"object Form1:\nend\n", 1, "expected a class name after 'Form1:', found end of line"},
+        {"object : TForm1\nend\n", 1, "expected an object name after 'object', found ':'"},
+        {"object A: B\n  Left 192\nend\n", 2, "expected '=' after property name 'Left'"},
+        {"object A: B\n  Left = 1\n", 3, "missing 'end' for object 'A' (line 1)"},
+        {"object A: B\n  object C: D\n  end\n", 4, "missing 'end' for object 'A'"},
+        {"object A: B\nend\nobject C: D\nend\n", 3, "unexpected 'object' after the final 'end'"},
+        {"object A: B\nend x\n", 2, "unexpected 'x' after 'end'"},
+        {"object A: B\n  X = @\nend\n", 2, "unexpected character '@'"},
+        {"object A: B\n  X = \0\nend\n"s, 2, "unexpected character byte 0x00"},
+        {"object A: B\n  [\nend\n", 2, "expected a property, 'object' or 'end', found '['"},
+        {"object A: B\n  X = 1 2\nend\n", 2, "unexpected number 2 after the value of property 'X'"},
+        {"object A: B\n  X = 1.5\nend\n", 2, "malformed number '1.5'"},
+        {"object A: B\n  X = 12px\nend\n", 2, "malformed number '12px'"},
+        {"object A: B\n  Font..Name = 'x'\nend\n", 2, "malformed name 'Font..Name'"},
+        {"object A: B\n  X = 9223372036854775808\nend\n", 2, "number 9223372036854775808 is out of range"},
+        {"object A: B\n  X = -9223372036854775809\nend\n", 2, "number -9223372036854775809 is out of range"},
+        {"object A: B\n  X = 'abc\nend\n", 2, "unterminated string"},
+        {"object A: B\n  X = 'a'#\nend\n", 2, "expected a character code after '#'"},
+        {"object A: B\n  X = #1114112\nend\n", 2, "character code #1114112 is out of range"},
+        {"object A: B\n  X = 'a' +\n  Y = 1\nend\n", 3, "expected a string after '+', found 'Y'"},
+        {"object A: B\n  X =\n  Y = 1\nend\n", 2, "missing value for property 'X'"},
+        {"object A: B\n  X = ]\nend\n", 2, "expected a value for property 'X', found ']'"},
+        {"object A: B\n  S = [a, b\nend\n", 2, "expected ',' or ']' in the set of property 'S', found end of line"},
+        {"object A: B\n  S = [a,]\nend\n", 2, "expected a name in the set of property 'S', found ']'"},
+        {"object A: B\n  D = {\n    0A1\n  }\nend\n", 4, "binary data has an odd number of hex digits"},
+        {"object A: B\n  D = {\n    0G}\nend\n", 3, "invalid character 'G' in binary data"},
+        {"object A: B\n  D = {\n    00\n", 2, "binary data is missing its closing '}'"},
+        {"object A: B\n  D = }\nend\n", 2, "unexpected character '}'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string message = ErrorOf(c.Text);
+        EXPECT_NE(message.find("Window description, line " + std::to_string(c.Line) + ": " + c.Problem),
+                  std::string::npos)
+            << message;
+    }
+}
+
+TEST(FormParser, RejectsAbsurdNestingInsteadOfExhaustingTheStack) {
+    std::string text;
+    for (int depth = 0; depth < 5000; ++depth) text += "object A: B\n";
+    const std::string message = ErrorOf(text);
+    EXPECT_NE(message.find("Window description, line 102: objects are nested more than 100 deep"), std::string::npos)
+        << message;
+}
+
+}  // namespace
