@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "FormLayout.h"
+#include "FormSession.h"
+#include "PictureFile.h"
+
+// Each test runs the real program on a virtual display of its own.
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override { session_ = std::make_unique<e2e::FormSession>(QUENSTREL_PROGRAM); }
+
+  void TearDown() override {
+    if (!HasFailure() || !session_) return;
+    if (const auto status = session_->Program().WaitForExit(std::chrono::milliseconds(0)))
+      std::cerr << "The program ended with " << *status << "\n";
+    const std::string errors = session_->Program().StandardError();
+    if (!errors.empty()) std::cerr << "The program's standard error:\n" << errors;
+  }
+
+  e2e::FormSession& Session() { return *session_; }
+
+  static e2e::RgbImage Picture() {
+    return e2e::ReadPictureFile(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.bmp");
+  }
+
+ private:
+  std::unique_ptr<e2e::FormSession> session_;
+};

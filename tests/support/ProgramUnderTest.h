@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Environment.h"
+#include "TemporaryFile.h"
+
+namespace e2e {
+
+// The program being tested, started with the given environment (set DISPLAY
+// there to the virtual display). Its standard error is kept for the test to
+// read; it is killed on destruction if it still runs.
+class ProgramUnderTest {
+ public:
+  ProgramUnderTest(const std::string& executable, const Environment& environment);
+
+  bool IsRunning() { return process_.IsRunning(); }
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout) {
+    return process_.WaitForExit(timeout);
+  }
+  // Everything it wrote to standard error so far.
+  std::string StandardError() const { return stderr_.Contents(); }
+
+ private:
+  TemporaryFile stderr_{"program-stderr"};
+  ChildProcess process_;
+};
+
+}  // namespace e2e

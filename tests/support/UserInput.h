@@ -1,0 +1,42 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "Geometry.h"
+
+namespace e2e {
+
+enum class MouseButton { Left = 1, Middle = 2, Right = 3, WheelUp = 4, WheelDown = 5 };
+
+// A user at the keyboard and mouse, through the XTest extension: every call
+// is a real device event, and the server has it when the call returns.
+// Points are root-window coordinates.
+class UserInput {
+ public:
+  // Throws std::runtime_error if the server lacks XTest.
+  explicit UserInput(Display* display);
+
+  void MoveTo(Point point);
+  void Press(MouseButton button);
+  void Release(MouseButton button);
+  void Click(Point point, MouseButton button = MouseButton::Left);
+  // Presses at the path's first point, moves through every further point
+  // (one motion event each) and releases at the last.
+  void Drag(const std::vector<Point>& path, MouseButton button = MouseButton::Left);
+
+  void PressKey(KeySym key);
+  void ReleaseKey(KeySym key);
+  // Holds the modifiers (such as XK_Control_L) down around one key stroke.
+  void TypeKey(KeySym key, const std::vector<KeySym>& modifiers = {});
+
+ private:
+  KeyCode CodeOf(KeySym key) const;
+  void SendKey(KeySym key, bool down);
+  void SendButton(MouseButton button, bool down);
+
+  Display* display_;
+};
+
+}  // namespace e2e
