@@ -44,12 +44,13 @@ void TFormLoader::ReadChildren(TControl& parent, const TFormObject& object) {
             Fail(child.Line, child.ClassName + " of " + child.Name + " is not a control");
         }
         control->SetParent(parentWindow);
+        bool bound = false;
         try {
-            if (!FPublished.SetField(child.Name, control))
-                Fail(child.Line, "no field " + child.Name + " in " + FForm.ClassName() + " for that component");
+            bound = FPublished.SetField(child.Name, control);
         } catch (const Exception& e) {
             Fail(child.Line, e.Message());
         }
+        if (!bound) Fail(child.Line, "no field " + child.Name + " in " + FForm.ClassName() + " for that component");
         ReadProperties(*control, child);
         ReadChildren(*control, child);
         control->Loaded();

@@ -12,7 +12,9 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(this), Canvas(&F
     FFont.Color = clWindowText;
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() {
+    if (Application->MainForm == this) Application->MainForm = nullptr;
+}
 
 void TForm::ReadDescription() {
     std::string resource = ClassName();
