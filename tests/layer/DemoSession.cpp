@@ -1,0 +1,95 @@
+#include "DemoSession.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "WaitUntil.h"
+
+namespace layer {
+
+namespace {
+
+e2e::Environment DemoEnvironment(const std::string& display, const std::string& fault) {
+  e2e::Environment environment = e2e::Environment::Inherited();
+  environment.Set("DISPLAY", display);
+  if (fault.empty())
+    environment.Unset("ERROR_BOX_DEMO_FAULT");
+  else
+    environment.Set("ERROR_BOX_DEMO_FAULT", fault);
+  return environment;
+}
+
+bool Contains(const e2e::RgbImage& image, bool (*matches)(e2e::Rgb)) {
+  for (e2e::Rgb pixel : image.Pixels())
+    if (matches(pixel)) return true;
+  return false;
+}
+
+bool IsBackground(e2e::Rgb pixel) { return pixel == kBackground; }
+
+// Text is drawn in black, smoothed with greys; the red and white icon has neither.
+bool IsTextInk(e2e::Rgb pixel) {
+  return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red < 128;
+}
+
+}  // namespace
+
+DemoSession::DemoSession(const std::string& fault)
+    : program_(ERROR_BOX_DEMO, DemoEnvironment(display_.Name(), fault)),
+      connection_(display_.Name()),
+      screen_(connection_.Get()),
+      windows_(connection_.Get()),
+      desktop_(connection_.Get()),
+      input_(connection_.Get()) {}
+
+Window DemoSession::WaitForWindow(const std::string& name) {
+  std::optional<Window> found;
+  e2e::WaitUntil(
+      [&] {
+        found = windows_.FindTopLevel(name);
+        return found || !program_.IsRunning();
+      },
+      kTimeout);
+  if (!found) throw Failure("showed no window named \"" + name + "\"");
+  return *found;
+}
+
+bool DemoSession::WaitUntilGone(const std::string& name) {
+  return e2e::WaitUntil([&] { return !windows_.FindTopLevel(name); }, kTimeout);
+}
+
+Window DemoSession::OkButton(Window box) {
+  const std::vector<Window> children = windows_.Children(box);
+  if (children.size() != 1) throw Failure("showed a box with " + std::to_string(children.size()) + " child windows");
+  return children.front();
+}
+
+void DemoSession::ClickCentreOf(Window window) { input_.Click(windows_.Geometry(window).Centre()); }
+
+bool DemoSession::BoxShowsText(Window box) {
+  const e2e::Rect frame = windows_.Geometry(box);
+  const e2e::Rect ok = windows_.Geometry(OkButton(box));
+  const e2e::Rect body{frame.x, frame.y, frame.width, ok.y - frame.y};
+  // Until it paints, a window without a background shows whatever was under it.
+  if (!e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsBackground); }, kTimeout))
+    throw Failure("did not paint its error box");
+  return Contains(screen_.Capture(body), IsTextInk);
+}
+
+bool DemoSession::FormPaintsMarkAt(Window form, e2e::Point client) {
+  const e2e::Point onRoot = client + windows_.Geometry(form).TopLeft();
+  input_.Click(onRoot);
+  return e2e::WaitUntil([&] { return screen_.Pixel(onRoot) == kMark; }, kTimeout);
+}
+
+std::runtime_error DemoSession::Failure(const std::string& what) {
+  std::ostringstream message;
+  message << "the error box demo " << what << " within " << kTimeout.count() << " ms";
+  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
+    message << "; it ended with " << *status;
+  const std::string errors = program_.StandardError();
+  if (!errors.empty()) message << "; its standard error:\n" << errors;
+  return std::runtime_error(message.str());
+}
+
+}  // namespace layer
