@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-  libxtst-dev xvfb libpng-dev libgtest-dev
+  libxtst-dev xvfb openbox libpng-dev libgtest-dev
 )
 
 missing=()
