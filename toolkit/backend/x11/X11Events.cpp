@@ -88,6 +88,7 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         event.Kind = TEventKind::Close;
         return xevent.xclient.message_type == FAtoms.WM_PROTOCOLS &&
                static_cast<Atom>(xevent.xclient.data.l[0]) == FAtoms.WM_DELETE_WINDOW;
+    case PropertyNotify: return TranslateProperty(xevent.xproperty);
     case MappingNotify:
         XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&xevent.xmapping));
         return false;

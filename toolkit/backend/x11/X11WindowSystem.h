@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <unordered_map>
 
 typedef struct _XftDraw XftDraw;
@@ -56,11 +57,16 @@ private:
         TRect PendingExpose;        // exposed area collected until the last Expose of a series
         Pixmap Buffer = 0;          // off-screen copy for buffered painting, made on first use
         int BufferWidth = 0, BufferHeight = 0;
+        TSize Frame;                // top-level: the outer size asked for, decorations included
+        bool AwaitingFrame = false; // top-level: not yet sized to the window manager's frame
     };
 
     void SetForeground(TColor color);
     WindowState* Find(Window window);
-    TRect RequestFrameExtents(Window window);
+    bool WindowManagerRuns();
+    void RequestFrameExtents(Window window);
+    std::optional<TSize> FitToFrame(Window window, WindowState& state);
+    bool TranslateProperty(const XPropertyEvent& property);
     void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params);
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);

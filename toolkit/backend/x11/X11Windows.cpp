@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 #include <vector>
@@ -34,14 +35,14 @@ TNativeWindow X11WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams&
     Window window = XCreateWindow(FDisplay, FRoot, params.Frame.Left, params.Frame.Top, width, height, 0,
                                   CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
     SetTopLevelProperties(window, params);
-    // The frame's outer size is what was asked for: the client gets the rest.
-    TRect frame = RequestFrameExtents(window);
-    width = std::max(width - frame.Left - frame.Right, 1);
-    height = std::max(height - frame.Top - frame.Bottom, 1);
-    XResizeWindow(FDisplay, window, width, height);
     WindowState& state = FWindows[window];
     state.Width = width;
     state.Height = height;
+    state.Frame = {width, height};
+    if (WindowManagerRuns()) {
+        state.AwaitingFrame = true;
+        RequestFrameExtents(window);
+    }
     return window;
 }
 
@@ -106,19 +107,22 @@ void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {
                     reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
-// Asks the window manager, if one runs, how thick the frame around window
-// will be (left, top, right, bottom in the rectangle's fields).
-TRect X11WindowSystem::RequestFrameExtents(Window window) {
+bool X11WindowSystem::WindowManagerRuns() {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    bool managed = XGetWindowProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
-                                      &format, &count, &after, &data) == Success &&
-                   data && count == 1;
+    bool runs = XGetWindowProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data && count == 1;
     if (data) XFree(data);
-    if (!managed) return {};
+    return runs;
+}
 
+// Asks the window manager how thick its frame around window will be, and
+// waits a little for the answer so the first frame has the right size. A
+// later answer still fits the window (TranslateProperty).
+void X11WindowSystem::RequestFrameExtents(Window window) {
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = window;
@@ -132,21 +136,42 @@ TRect X11WindowSystem::RequestFrameExtents(Window window) {
     while (!XCheckTypedWindowEvent(FDisplay, window, PropertyNotify, &event) ||
            event.xproperty.atom != FAtoms._NET_FRAME_EXTENTS) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return {};
+        if (left.count() <= 0) return;
         pollfd fd{ConnectionNumber(FDisplay), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(left.count()));
         XEventsQueued(FDisplay, QueuedAfterReading);
     }
-    TRect extents;
-    data = nullptr;
+    WindowState& state = FWindows[window];
+    if (std::optional<TSize> client = FitToFrame(window, state)) {
+        state.Width = client->Width;
+        state.Height = client->Height;
+    }
+}
+
+// The frame's outer size is what was asked for: the client gets the rest.
+// Returns the new client size, which the ConfigureNotify to come confirms.
+std::optional<TSize> X11WindowSystem::FitToFrame(Window window, WindowState& state) {
+    std::optional<TSize> client;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
     if (XGetWindowProperty(FDisplay, window, FAtoms._NET_FRAME_EXTENTS, 0, 4, False, XA_CARDINAL, &type, &format,
                            &count, &after, &data) == Success && data && count == 4) {
-        const long* values = reinterpret_cast<const long*>(data);
-        extents = {static_cast<int>(values[0]), static_cast<int>(values[2]), static_cast<int>(values[1]),
-                   static_cast<int>(values[3])};
+        const long* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
+        client = TSize{std::max(state.Frame.Width - static_cast<int>(extents[0] + extents[1]), 1),
+                       std::max(state.Frame.Height - static_cast<int>(extents[2] + extents[3]), 1)};
+        XResizeWindow(FDisplay, window, client->Width, client->Height);
+        state.AwaitingFrame = false;
     }
     if (data) XFree(data);
-    return extents;
+    return client;
+}
+
+bool X11WindowSystem::TranslateProperty(const XPropertyEvent& property) {
+    WindowState* state = Find(property.window);
+    if (state && state->AwaitingFrame && property.atom == FAtoms._NET_FRAME_EXTENTS) FitToFrame(property.window, *state);
+    return false;
 }
 
 TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) {
