@@ -48,11 +48,21 @@ class WindowManagerTest : public ::testing::Test {
       : environment_(Environment::Inherited().Set("DISPLAY", display_.Name())),
         connection_(display_.Name()),
         windowManager_({"openbox", "--sm-disable"}, environment_, ChildOutput{}) {
+    EXPECT_TRUE(WindowManagerManagesWindows()) << "the window manager did not start";
+  }
+
+  // The window manager announces itself before it is ready: wait until it
+  // has framed a window of our own.
+  bool WindowManagerManagesWindows() {
     Display* x = connection_.Get();
-    EXPECT_TRUE(WaitUntil(
-        [&] { return !CardinalProperty(x, DefaultRootWindow(x), "_NET_SUPPORTING_WM_CHECK").empty(); },
-        kTimeout))
-        << "the window manager did not start";
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(x, probe);
+    XFlush(x);
+    const bool framed = WaitUntil(
+        [&] { return CardinalProperty(x, probe, "_NET_FRAME_EXTENTS").size() == 4; }, kTimeout);
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    return framed;
   }
 
   VirtualDisplay display_;
