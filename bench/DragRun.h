@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "RgbImage.h"
+
+namespace bench {
+
+// A program that shows a window laid out like Form1 and lets the red line
+// at column 100 be dragged.
+struct DragSubject {
+  std::string name;
+  std::vector<std::string> command;
+  std::string windowTitle;
+  // Whether "Draw Lines" must be clicked before there is a line to press on.
+  bool clickDrawLinesFirst = false;
+};
+
+struct RunFigures {
+  double startUpMilliseconds = 0;  // exec to the picture shown at Image1's place
+  double stepMicroseconds = 0;     // first motion sent to final column shown, per motion
+  double stepsPerSecond = 0;
+  double cpuMicrosecondsPerStep = 0;  // the program's own CPU time (user + system) per motion
+  long peakResidentKiB = 0;        // VmHWM just before the window is closed
+};
+
+// Starts the subject on the display, presses on its red line, sends
+// `motions` motion events as fast as XTest takes them, waits until the last
+// one's column shows, then closes it. Throws std::runtime_error with the
+// reason (and the subject's standard error) when any of that fails.
+RunFigures MeasureDrag(const DragSubject& subject, const std::string& displayName, int motions,
+                       const e2e::RgbImage& picture);
+
+}  // namespace bench

@@ -1,0 +1,145 @@
+// drag_benchmark [motions] [rounds]
+//
+// What one drag step costs in the real program next to the least drawing
+// a step allows (minimal_drag), on one private virtual X server. Each run
+// starts the program, presses on the red line, sends `motions` XTest motion
+// events as fast as they go and times until the last step shows. The two
+// programs take turns, `rounds` runs each (default 5); the figures are
+// medians, since other load on the machine slows single runs.
+
+#include <algorithm>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DragRun.h"
+#include "PictureFile.h"
+#include "VirtualDisplay.h"
+
+namespace {
+
+constexpr int kDefaultMotions = 20000;
+constexpr int kFewestMotions = 10000;
+constexpr int kDefaultRounds = 5;
+constexpr double kTargetRatio = 1.2;
+
+struct Options {
+  int motions = kDefaultMotions;
+  int rounds = kDefaultRounds;
+};
+
+int PositiveNumber(const char* text, const char* what) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || value < 1 || value > 100000000)
+    throw std::invalid_argument(std::string(what) + " must be a positive whole number, not '" +
+                                text + "'");
+  return int(value);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  if (argc > 3) throw std::invalid_argument("usage: drag_benchmark [motions] [rounds]");
+  Options options;
+  if (argc > 1) options.motions = PositiveNumber(argv[1], "motions");
+  if (argc > 2) options.rounds = PositiveNumber(argv[2], "rounds");
+  if (options.motions < kFewestMotions)
+    throw std::invalid_argument("motions must be at least " + std::to_string(kFewestMotions) +
+                                " for a steady mean");
+  return options;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Summary {
+  double stepMicroseconds, stepsPerSecond, cpuMicrosecondsPerStep, startUpMilliseconds,
+      peakResidentKiB;
+  double fastestStepMicroseconds;  // the run least disturbed by other load
+};
+
+Summary Medians(const std::vector<bench::RunFigures>& runs) {
+  const auto median = [&](auto field) {
+    std::vector<double> values;
+    for (const bench::RunFigures& run : runs) values.push_back(double(run.*field));
+    return Median(values);
+  };
+  return {median(&bench::RunFigures::stepMicroseconds), median(&bench::RunFigures::stepsPerSecond),
+          median(&bench::RunFigures::cpuMicrosecondsPerStep),
+          median(&bench::RunFigures::startUpMilliseconds),
+          median(&bench::RunFigures::peakResidentKiB),
+          std::min_element(runs.begin(), runs.end(),
+                           [](const auto& a, const auto& b) {
+                             return a.stepMicroseconds < b.stepMicroseconds;
+                           })->stepMicroseconds};
+}
+
+void PrintRun(int round, const std::string& name, const bench::RunFigures& run) {
+  std::cout << "  round " << round << "  " << std::left << std::setw(13) << name << std::right
+            << std::setw(7) << run.stepMicroseconds << " us/step" << std::setw(9)
+            << run.stepsPerSecond << " steps/s" << std::setw(6) << run.cpuMicrosecondsPerStep
+            << " us CPU/step" << std::setw(7) << run.startUpMilliseconds
+            << " ms start-up" << std::setw(8) << run.peakResidentKiB << " KiB peak\n";
+}
+
+void PrintRow(const std::string& label, double program, double minimal, bool withRatio) {
+  std::cout << std::left << std::setw(34) << label << std::right << std::setw(12) << program
+            << std::setw(14) << minimal;
+  if (withRatio) std::cout << std::setw(9) << program / minimal;
+  std::cout << '\n';
+}
+
+void PrintSummary(const Summary& program, const Summary& minimal) {
+  std::cout << "\nMedians                            Quenstrel  minimal_drag    ratio\n";
+  PrintRow("drag step, mean (us)", program.stepMicroseconds, minimal.stepMicroseconds, true);
+  PrintRow("  in the fastest run (us)", program.fastestStepMicroseconds,
+           minimal.fastestStepMicroseconds, true);
+  PrintRow("motion events handled per second", program.stepsPerSecond, minimal.stepsPerSecond,
+           false);
+  PrintRow("its own CPU time per step (us)", program.cpuMicrosecondsPerStep,
+           minimal.cpuMicrosecondsPerStep, true);
+  PrintRow("start-up to first frame (ms)", program.startUpMilliseconds,
+           minimal.startUpMilliseconds, true);
+  PrintRow("peak resident memory (KiB)", program.peakResidentKiB, minimal.peakResidentKiB, true);
+  const double ratio = program.stepMicroseconds / minimal.stepMicroseconds;
+  std::cout << "\nTarget: a drag step within " << kTargetRatio << " x the minimal one: "
+            << (ratio <= kTargetRatio ? "met" : "NOT met") << " (" << ratio << " x)\n";
+}
+
+void Run(const Options& options) {
+  const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
+  const bench::DragSubject program{"Quenstrel", {QUENSTREL_PROGRAM}, "Form1", true};
+  const bench::DragSubject minimal{
+      "minimal_drag", {MINIMAL_DRAG_PROGRAM, QUENSTREL_PICTURE}, "minimal_drag", false};
+  e2e::VirtualDisplay display;
+
+  std::cout << std::fixed << std::setprecision(1) << "Drag benchmark on Xvfb " << display.Name()
+            << ": " << options.motions << " motion events per run, " << options.rounds
+            << " runs of each program, taking turns\n";
+  std::vector<bench::RunFigures> programRuns, minimalRuns;
+  for (int round = 1; round <= options.rounds; ++round) {
+    programRuns.push_back(bench::MeasureDrag(program, display.Name(), options.motions, picture));
+    PrintRun(round, program.name, programRuns.back());
+    minimalRuns.push_back(bench::MeasureDrag(minimal, display.Name(), options.motions, picture));
+    PrintRun(round, minimal.name, minimalRuns.back());
+  }
+  std::cout << std::setprecision(2);
+  PrintSummary(Medians(programRuns), Medians(minimalRuns));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Run(ParseOptions(argc, argv));
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "drag_benchmark: " << error.what() << '\n';
+    return 1;
+  }
+}

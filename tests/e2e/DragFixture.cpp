@@ -1,0 +1,106 @@
+#include "DragFixture.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "WaitUntil.h"
+
+using namespace e2e;
+
+namespace {
+
+// A corner of Image1 above the lines' rows: nothing the program draws ever
+// reaches it, so after a repaint it shows the picture, and once it does the
+// program has handled every event sent before the repaint was asked for.
+// (The harness's own catch-up area lies where dragged lines can go.)
+constexpr Rect kQuietPartOfImage1{628, 30, 40, 40};
+
+}  // namespace
+
+void DragFixture::SetUp() {
+  FormTest::SetUp();
+  picture_ = Picture();
+}
+
+void DragFixture::RunTable(const std::vector<DragCase>& cases) {
+  for (const DragCase& dragCase : cases) {
+    {
+      SCOPED_TRACE("before case " + dragCase.name);
+      ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
+    }
+    Run(dragCase);
+  }
+}
+
+void DragFixture::Run(const DragCase& dragCase) {
+  SCOPED_TRACE("case " + dragCase.name);
+  for (std::size_t i = 0; i < dragCase.steps.size(); ++i) {
+    std::ostringstream trace;
+    trace << "step " << i + 1 << ": " << dragCase.steps[i];
+    SCOPED_TRACE(trace.str());
+    Perform(dragCase.steps[i]);
+  }
+}
+
+void DragFixture::Perform(const DragStep& step) {
+  UserInput& input = Session().Input();
+  switch (step.kind) {
+    case DragStep::Kind::MoveTo:
+      input.MoveTo(Session().ToRoot(step.at));
+      break;
+    case DragStep::Kind::PressAt:
+      input.MoveTo(Session().ToRoot(step.at));
+      input.Press(step.button);
+      // A user never outruns the answer to a press: without this the next
+      // motion could still fall under the server's implicit grab that the
+      // program ends for a right or middle press.
+      WaitUntilCaughtUp();
+      break;
+    case DragStep::Kind::Release:
+      input.Release(step.button);
+      break;
+    case DragStep::Kind::ClickDrawLines:
+      Session().ClickDrawLines();
+      break;
+    case DragStep::Kind::Expect:
+      WaitUntilCaughtUp();
+      EXPECT_TRUE(ShowsNow(step.scene));
+      break;
+  }
+}
+
+void DragFixture::StartFromFreshScene() {
+  Session().Input().Click(Session().ToRoot(kEmptyBackground));
+  ASSERT_TRUE(Session().ExposeAndWaitFor(form::kClientArea, WipedClient()))
+      << "a repaint of the whole window did not wipe it";
+  Session().ClickDrawLines();
+  const DragScene fresh = Lines(form::kRedColumn, form::kBlueColumn);
+  WaitUntil([&] { return bool(ShowsNow(fresh)); }, FormSession::kTimeout);
+  ASSERT_TRUE(ShowsNow(fresh)) << "after clicking \"Draw Lines\"";
+}
+
+void DragFixture::WaitUntilCaughtUp() {
+  const Rect inPicture = kQuietPartOfImage1.MovedBy({-form::kImage1.x, -form::kImage1.y});
+  if (!Session().ExposeAndWaitFor(kQuietPartOfImage1, picture_.Crop(inPicture)))
+    throw std::runtime_error("the program did not repaint a covered corner of Image1");
+}
+
+RgbImage DragFixture::WipedClient() {
+  const RgbImage now = Session().CaptureClient();
+  RgbImage wiped(now.Width(), now.Height());
+  for (int y = 0; y < wiped.Height(); ++y)
+    for (int x = 0; x < wiped.Width(); ++x) {
+      const Point at{x, y};
+      Rgb colour = form::kBackground;
+      if (form::kImage1.Contains(at))
+        colour = picture_.At(x - form::kImage1.x, y - form::kImage1.y);
+      if (form::kButton1.Contains(at)) colour = now.At(at);
+      wiped.Set(x, y, colour);
+    }
+  return wiped;
+}
+
+::testing::AssertionResult DragFixture::ShowsNow(const DragScene& scene) {
+  return ShowsScene(Session().CaptureClient(), picture_, scene);
+}

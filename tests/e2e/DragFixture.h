@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "DragScene.h"
+#include "DragSteps.h"
+#include "FormTest.h"
+
+// Runs drag cases against one program: each case starts from a freshly
+// painted scene, so a table of cases needs a single program start.
+class DragFixture : public FormTest {
+ protected:
+  // A background point no case uses for anything else.
+  static constexpr e2e::Point kEmptyBackground{20, 460};
+  static constexpr e2e::Point kOnRedLine{100, 200};
+  static constexpr e2e::Point kOnBlueLine{120, 200};
+
+  void SetUp() override;
+
+  void RunTable(const std::vector<e2e::DragCase>& cases);
+  void Run(const e2e::DragCase& dragCase);
+  void Perform(const e2e::DragStep& step);
+
+  // Ends any drag a case left going, repaints the whole window and clicks
+  // "Draw Lines": lines at 100 and 120, nothing else drawn.
+  void StartFromFreshScene();
+  // Returns once the program has handled all input sent so far. Throws
+  // std::runtime_error if it does not answer in time.
+  void WaitUntilCaughtUp();
+  // What the client area shows with nothing drawn on it: background,
+  // Image1, and Button1 as it looks now (it may show a focus mark).
+  e2e::RgbImage WipedClient();
+  ::testing::AssertionResult ShowsNow(const e2e::DragScene& scene);
+
+  const e2e::RgbImage& PictureImage() const { return picture_; }
+
+ private:
+  e2e::RgbImage picture_;
+};

@@ -1,0 +1,88 @@
+// Image1 is part of the window's own surface: a captured drag sweeps the
+// background colour over it. Button1 is a window of its own: lines pass
+// behind it. A press over Image1 goes to Image1, never to the drag.
+
+#include "DragFixture.h"
+#include "ImageAssertions.h"
+#include "WaitUntil.h"
+
+using namespace e2e;
+
+namespace {
+
+// Image1's rows that the lines cross, in client coordinates.
+constexpr Rect kImage1LineBand{form::kImage1.x, form::kLineFirstRow, form::kImage1.width,
+                               form::kImage1.y + form::kImage1.height - form::kLineFirstRow};
+constexpr Rect kImage1AboveLines{form::kImage1.x, form::kImage1.y, form::kImage1.width,
+                                 form::kLineFirstRow - form::kImage1.y};
+
+class DragOverControlsTest : public DragFixture {
+ protected:
+  // Drags the blue line one column at a time to `lastColumn`, at a height
+  // where the pointer passes over Button1, and releases it there.
+  void SweepBlueTo(int lastColumn) {
+    constexpr int kOverButton1 = 280;
+    UserInput& input = Session().Input();
+    input.MoveTo(Session().ToRoot(Point{form::kBlueColumn, kOverButton1}));
+    input.Press(MouseButton::Left);
+    for (int x = form::kBlueColumn + 1; x <= lastColumn; ++x)
+      input.MoveTo(Session().ToRoot(Point{x, kOverButton1}));
+    input.Release(MouseButton::Left);
+    // Each step's drawing follows the one before, so once the last column
+    // shows, the whole sweep has been drawn.
+    WaitUntil([&] { return bool(ShowsNow(Lines(form::kRedColumn, lastColumn))); },
+              FormSession::kTimeout);
+  }
+
+  // The band shows the background, except a line at `blueColumn` (if
+  // that lies over Image1).
+  ::testing::AssertionResult BandIsSweptExcept(int blueColumn) {
+    const RgbImage band = Session().CaptureClient(kImage1LineBand);
+    const int inBand = blueColumn - kImage1LineBand.x;
+    for (int x = 0; x < band.Width(); ++x) {
+      const RgbImage column = band.Crop({x, 0, 1, band.Height()});
+      auto result = AllPixelsAre(column, x == inBand ? form::kPureBlue : form::kBackground);
+      if (!result) return result << " in Image1's column " << x;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult Image1AboveTheLinesUntouched() {
+    const Rect inPicture = kImage1AboveLines.MovedBy({-form::kImage1.x, -form::kImage1.y});
+    return SamePixels(PictureImage().Crop(inPicture), Session().CaptureClient(kImage1AboveLines));
+  }
+};
+
+TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
+  ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
+  const RgbImage button1Before = Session().CaptureClient(form::kButton1);
+
+  const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
+  SweepBlueTo(pastImage1);
+
+  EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, pastImage1)));
+  EXPECT_TRUE(BandIsSweptExcept(pastImage1)) << "Image1's band under the lines' rows";
+  EXPECT_TRUE(Image1AboveTheLinesUntouched());
+  EXPECT_TRUE(SamePixels(button1Before, Session().CaptureClient(form::kButton1)))
+      << "Button1 was painted over";
+}
+
+TEST_F(DragOverControlsTest, PressOnALineOverImage1NeverGrabsIt) {
+  constexpr int kOverImage1 = 600;
+  constexpr Point kOnBlueOverImage1{kOverImage1, 150};
+  ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
+  Run({"BlueOntoImage1",
+       {PressAt(kOnBlueLine), MoveTo({kOverImage1, 200}), Release(),
+        Expect(Lines(100, kOverImage1).WithTrailAt(120))}});
+  ASSERT_EQ(Session().ClientPixel(kOnBlueOverImage1), form::kPureBlue);
+
+  // Had the window seen either press, the motion would move the line.
+  Run({"PressesOnIt",
+       {PressAt(kOnBlueOverImage1), MoveTo({300, 350}), Release(),
+        Expect(Lines(100, kOverImage1).WithTrailAt(120)),
+        PressAt(kOnBlueOverImage1, MouseButton::Right), Release(MouseButton::Right),
+        MoveTo({300, 350}),
+        Expect(Lines(100, kOverImage1).WithTrailAt(120))}});
+}
+
+}  // namespace
