@@ -7,16 +7,6 @@
 
 namespace e2e {
 
-namespace {
-
-std::runtime_error WindowError(Window window, const std::string& what) {
-  std::ostringstream message;
-  message << "window 0x" << std::hex << window << ": " << what;
-  return std::runtime_error(message.str());
-}
-
-}  // namespace
-
 Desktop::Desktop(Display* display) : display_(display) {}
 
 void Desktop::GiveInputFocus(Window window) {

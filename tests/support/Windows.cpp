@@ -11,16 +11,6 @@
 
 namespace e2e {
 
-namespace {
-
-std::runtime_error WindowError(Window window, const std::string& what) {
-  std::ostringstream message;
-  message << "window 0x" << std::hex << window << ": " << what;
-  return std::runtime_error(message.str());
-}
-
-}  // namespace
-
 Windows::Windows(Display* display) : display_(display) {}
 
 std::optional<Window> Windows::FindTopLevel(const std::string& name) {

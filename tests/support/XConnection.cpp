@@ -1,5 +1,7 @@
 #include "XConnection.h"
 
+#include <sstream>
+
 #include <stdexcept>
 
 namespace e2e {
@@ -37,6 +39,12 @@ XErrorTrap::~XErrorTrap() {
 bool XErrorTrap::Failed() {
   XSync(display_, False);
   return trappedErrorCode != Success;
+}
+
+std::runtime_error WindowError(Window window, const std::string& what) {
+  std::ostringstream message;
+  message << "window 0x" << std::hex << window << ": " << what;
+  return std::runtime_error(message.str());
 }
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace e2e {
@@ -39,5 +40,8 @@ class XErrorTrap {
   Display* display_;
   int (*previousHandler_)(Display*, XErrorEvent*);
 };
+
+// An error about a window of another client, naming it.
+std::runtime_error WindowError(Window window, const std::string& what);
 
 }  // namespace e2e
