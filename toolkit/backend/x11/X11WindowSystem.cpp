@@ -2,6 +2,7 @@
 
 #include "X11Errors.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xft/Xft.h>
 #include <X11/Xutil.h>
 
@@ -35,6 +36,8 @@ X11WindowSystem::X11WindowSystem(Display* display)
     values.cap_style = CapNotLast;      // a line's end point is not painted
     values.foreground = FForeground = BlackPixel(display, FScreen);
     FGC = XCreateGC(display, FRoot, GCGraphicsExposures | GCLineWidth | GCCapStyle | GCForeground, &values);
+    // A held key repeats its presses only: a held space bar clicks once, on release.
+    XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
 X11WindowSystem::~X11WindowSystem() {
