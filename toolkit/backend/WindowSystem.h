@@ -65,8 +65,9 @@ public:
     virtual TRect ClientRect(TNativeWindow window) = 0;
 
     // Pointer capture: all pointer events go to the window until released.
-    // ReleaseCapture also ends a capture the window system took by itself
-    // when a button went down.
+    // Both are called while the layer handles the press or release that
+    // starts or ends the capture; ReleaseCapture also ends a capture the
+    // window system took by itself when a button went down.
     virtual void SetCapture(TNativeWindow window) = 0;
     virtual void ReleaseCapture() = 0;
 

@@ -45,7 +45,7 @@ public:
 
     void KeyDown(TKey key, TShiftState shift) override;
     void KeyUp(TKey key, TShiftState shift) override;
-    void CloseQuery() override { Close(); }
+    void CloseRequested() override { Close(); }
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
     void Loaded() override;
 

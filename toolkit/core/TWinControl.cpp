@@ -58,7 +58,7 @@ void TWinControl::HandleEvent(const TWindowEvent& event) {
     case TEventKind::MouseUp: RouteMouse(event); break;
     case TEventKind::KeyDown: KeyDown(event.Key, event.Shift); break;
     case TEventKind::KeyUp: KeyUp(event.Key, event.Shift); break;
-    case TEventKind::Close: CloseQuery(); break;
+    case TEventKind::Close: CloseRequested(); break;
     case TEventKind::Resize: Resized(event.Area); break;
     }
 }

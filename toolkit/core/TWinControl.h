@@ -31,7 +31,8 @@ public:
     void HandleEvent(const TWindowEvent& event);
     virtual void KeyDown(TKey key, TShiftState shift);
     virtual void KeyUp(TKey key, TShiftState shift);
-    virtual void CloseQuery() {}
+    // The user asked the window system to close the window.
+    virtual void CloseRequested() {}
     // Paints the area now: background, then the children without windows.
     virtual void PaintWindow(const TRect& area);
     void Repaint();

@@ -62,6 +62,8 @@ void X11WindowSystem::NextEvent(TWindowEvent& event) {
         event.Window = xevent.xany.window;
     } while (!Translate(xevent, event));
     if (event.Time) FEventTime = event.Time;
+    if (event.Kind == TEventKind::MouseDown || event.Kind == TEventKind::MouseUp)
+        FButtonsHeld = event.Shift.Contains(ssLeft) || event.Shift.Contains(ssMiddle) || event.Shift.Contains(ssRight);
 }
 
 bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {

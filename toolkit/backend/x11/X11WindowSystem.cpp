@@ -61,12 +61,18 @@ X11WindowSystem::WindowState* X11WindowSystem::Find(Window window) {
     return it == FWindows.end() ? nullptr : &it->second;
 }
 
-void X11WindowSystem::SetCapture(TNativeWindow window) {
-    XGrabPointer(FDisplay, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, FEventTime);
-}
+// The press that starts a capture has already made X grab the pointer for
+// its window until the buttons are up: that automatic grab is the capture.
+// Asking for a grab again could land after the release and outlive it.
+void X11WindowSystem::SetCapture(TNativeWindow) {}
 
-void X11WindowSystem::ReleaseCapture() { XUngrabPointer(FDisplay, FEventTime); }
+// Ends the automatic grab while a button is still held (a right or middle
+// press takes no capture; a left release ends it even with others down).
+// The grab carries the event's time, so a late request never ends a grab
+// that a later press started.
+void X11WindowSystem::ReleaseCapture() {
+    if (FButtonsHeld) XUngrabPointer(FDisplay, FEventTime);
+}
 
 TNativeImage X11WindowSystem::CreateImage(const DecodedImage& image) {
     std::vector<std::uint32_t> pixels(image.Pixels.size());

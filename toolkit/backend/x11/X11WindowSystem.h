@@ -87,7 +87,8 @@ private:
     Drawable FTextDrawable = 0;
     void ForgetTextDrawable(Drawable drawable);
     std::unordered_map<Window, WindowState> FWindows;
-    // The server time of the input event being handled. Grabs carry it, so a
-    // late request never undoes a grab that a later press started.
+    // The input event being handled: its server time, and whether pointer
+    // buttons are held after it.
     Time FEventTime = CurrentTime;
+    bool FButtonsHeld = false;
 };
