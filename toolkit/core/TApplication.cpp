@@ -136,8 +136,8 @@ void TApplication::ShowException(const Exception* exception) {
 const DecodedImage* TApplication::Icon() {
     if (!FIconLoaded) {
         FIconLoaded = true;
-        for (const TResource* r = ResourceTable(); r->Name; ++r)
-            if (std::string_view(r->Name) == "MAINICON") FIcon = DecodeIco(r->Data, r->Size);
+        if (std::optional<std::string_view> icon = LookupResource("MAINICON"))
+            FIcon = DecodeIco(reinterpret_cast<const std::uint8_t*>(icon->data()), icon->size());
     }
     return FIcon ? &*FIcon : nullptr;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _XftDraw XftDraw;
 
@@ -63,6 +64,7 @@ private:
 
     void SetForeground(TColor color);
     WindowState* Find(Window window);
+    std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long count);
     bool WindowManagerRuns();
     void RequestFrameExtents(Window window);
     std::optional<TSize> FitToFrame(Window window, WindowState& state);

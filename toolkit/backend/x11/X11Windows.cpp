@@ -107,16 +107,25 @@ void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {
                     reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
-bool X11WindowSystem::WindowManagerRuns() {
-    Atom type;
+// Exactly count 32-bit values of the property, or none.
+std::vector<long> X11WindowSystem::ReadLongProperty(Window window, Atom property, Atom type, unsigned long count) {
+    Atom actualType;
     int format;
-    unsigned long count, after;
+    unsigned long items, after;
     unsigned char* data = nullptr;
-    bool runs = XGetWindowProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, 0, 1, False, XA_WINDOW, &type,
-                                   &format, &count, &after, &data) == Success &&
-                data && count == 1;
+    std::vector<long> values;
+    if (XGetWindowProperty(FDisplay, window, property, 0, static_cast<long>(count), False, type, &actualType, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32 && items == count) {
+        const long* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + count);
+    }
     if (data) XFree(data);
-    return runs;
+    return values;
+}
+
+bool X11WindowSystem::WindowManagerRuns() {
+    return !ReadLongProperty(FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1).empty();
 }
 
 // Asks the window manager how thick its frame around window will be, and
@@ -151,20 +160,13 @@ void X11WindowSystem::RequestFrameExtents(Window window) {
 // The frame's outer size is what was asked for: the client gets the rest.
 // Returns the new client size, which the ConfigureNotify to come confirms.
 std::optional<TSize> X11WindowSystem::FitToFrame(Window window, WindowState& state) {
-    std::optional<TSize> client;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(FDisplay, window, FAtoms._NET_FRAME_EXTENTS, 0, 4, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success && data && count == 4) {
-        const long* extents = reinterpret_cast<const long*>(data);  // left, right, top, bottom
-        client = TSize{std::max(state.Frame.Width - static_cast<int>(extents[0] + extents[1]), 1),
-                       std::max(state.Frame.Height - static_cast<int>(extents[2] + extents[3]), 1)};
-        XResizeWindow(FDisplay, window, client->Width, client->Height);
-        state.AwaitingFrame = false;
-    }
-    if (data) XFree(data);
+    // left, right, top, bottom
+    std::vector<long> extents = ReadLongProperty(window, FAtoms._NET_FRAME_EXTENTS, XA_CARDINAL, 4);
+    if (extents.empty()) return std::nullopt;
+    TSize client{std::max(state.Frame.Width - static_cast<int>(extents[0] + extents[1]), 1),
+                 std::max(state.Frame.Height - static_cast<int>(extents[2] + extents[3]), 1)};
+    XResizeWindow(FDisplay, window, client.Width, client.Height);
+    state.AwaitingFrame = false;
     return client;
 }
 
