@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,7 +21,9 @@
 struct FakeWindow {
     TNativeWindow Parent = 0;  // 0: a top-level window
     TRect Bounds;              // top-level: the outer frame on the screen; child: in the parent's client area
-    std::string Caption;       // top-level only
+    std::string Caption;
+    TChildWindowKind Kind = TChildWindowKind::Plain;
+    std::optional<TSize> ClientSizeAsked;  // top-level only
     bool Shown = false;
     bool Destroyed = false;
 };
@@ -35,7 +38,7 @@ struct FakeDrawing {
 
 class FakeWindowSystem : public TWindowSystem {
 public:
-    // Makes the next event; called when NextEvent reaches it, so it can name
+    // Makes the next event; called when WaitAndDispatch reaches it, so it can name
     // windows that do not exist yet when the test queues it.
     using EventSource = std::function<TWindowEvent(FakeWindowSystem&)>;
 
@@ -52,6 +55,7 @@ public:
 
     // What the layer did.
     const FakeWindow& Window(TNativeWindow id) const { return FWindows.at(id); }
+    const std::map<TNativeWindow, FakeWindow>& AllWindows() const { return FWindows; }
     std::vector<TNativeWindow> TopLevelWindowsCreated() const { return WindowsWithParent(0, true); }
     std::vector<TNativeWindow> LiveChildren(TNativeWindow parent) const { return WindowsWithParent(parent, false); }
     // The most recently created top-level window that still exists, or 0.
@@ -64,7 +68,14 @@ public:
     int ReleaseCaptureCalls = 0;
     std::vector<FakeDrawing> Drawings;
     std::vector<std::string> Misuse;
-    // NextEvent found the queue empty: a test expected fewer reads than the
+    std::vector<TFontDescription> FontsOpened;
+    bool HasSystemErrorBox = false;
+    struct SystemErrorBox {
+        TNativeWindow Owner;
+        std::string Title, Message;
+    };
+    std::vector<SystemErrorBox> SystemErrorBoxes;
+    // WaitAndDispatch found the queue empty: a test expected fewer reads than the
     // layer made. The fake then answers with a close request for the last
     // top-level window, so a modal loop cannot spin for ever.
     int EmptyQueueReads = 0;
@@ -75,32 +86,57 @@ public:
         ReleaseCaptureCalls = 0;
         Drawings.clear();
         Misuse.clear();
+        FontsOpened.clear();
+        SystemErrorBoxes.clear();
+        HasSystemErrorBox = false;
         EmptyQueueReads = 0;
         FQueue.clear();
         FPixels.clear();
     }
 
     // TWindowSystem
+    void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    void WaitAndDispatch() override {
+        TWindowEvent event;
+        if (FQueue.empty()) {
+            ++EmptyQueueReads;
+            event.Kind = TEventKind::Close;
+            event.Window = LastLiveTopLevel();
+        } else {
+            EventSource next = std::move(FQueue.front());
+            FQueue.pop_front();
+            event = next(*this);
+        }
+        if (FSink) FSink->HandleWindowEvent(event);
+    }
+
     std::string ExecutablePath() override { return kExecutablePath; }
     TSize ScreenSize() override { return kScreen; }
+    TColor SystemColor(unsigned index) override { return DefaultSystemColor(index); }
 
     TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) override {
         if (params.Owner) CheckWindow(params.Owner, "CreateTopLevelWindow owner");
-        return AddWindow({0, params.Frame, params.Caption});
+        // No window manager: the window is the client area, sized as asked.
+        TRect bounds = params.Frame;
+        if (params.ClientSize) bounds = Bounds(bounds.Left, bounds.Top, params.ClientSize->Width, params.ClientSize->Height);
+        return AddWindow({0, bounds, params.Caption, TChildWindowKind::Plain, params.ClientSize});
     }
-    TNativeWindow CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor) override {
+    TNativeWindow CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) override {
         CheckWindow(parent, "CreateChildWindow parent");
-        return AddWindow({parent, bounds, ""});
+        return AddWindow({parent, params.Bounds, params.Caption, params.Kind, std::nullopt});
     }
     void ShowWindow(TNativeWindow window) override {
         if (CheckWindow(window, "ShowWindow")) FWindows[window].Shown = true;
     }
+    // Children go with their parent, as on every real window system.
     void DestroyWindow(TNativeWindow window) override {
-        if (CheckWindow(window, "DestroyWindow")) FWindows[window].Destroyed = true;
+        if (!CheckWindow(window, "DestroyWindow")) return;
+        for (auto& [id, child] : FWindows)
+            if (child.Parent == window && !child.Destroyed) DestroyWindow(id);
+        FWindows[window].Destroyed = true;
     }
     TRect ClientRect(TNativeWindow window) override {
         CheckWindow(window, "ClientRect");
-        // No window manager: the client area is the whole window.
         const TRect& bounds = FWindows[window].Bounds;
         return Bounds(0, 0, bounds.Width(), bounds.Height());
     }
@@ -119,14 +155,15 @@ public:
         if (!FImages.erase(image)) Misuse.push_back("DestroyImage of an unknown image");
     }
 
-    TNativeFont CreateFont(const std::string&, int, bool) override {
+    TNativeFont OpenFont(const TFontDescription& font) override {
         FFonts.push_back(++FLastFont);
+        FontsOpened.push_back(font);
         return FLastFont;
     }
-    void DestroyFont(TNativeFont font) override {
+    void CloseFont(TNativeFont font) override {
         auto it = std::find(FFonts.begin(), FFonts.end(), font);
         if (it == FFonts.end())
-            Misuse.push_back("DestroyFont of an unknown font");
+            Misuse.push_back("CloseFont of an unknown font");
         else
             FFonts.erase(it);
     }
@@ -145,8 +182,8 @@ public:
         Record(FakeDrawing::Kind::Image, surface, "");
     }
     void DrawLine(TNativeSurface surface, TPoint, TPoint, TColor) override { Record(FakeDrawing::Kind::Line, surface, ""); }
-    void DrawText(TNativeSurface surface, TNativeFont font, int, int, std::string_view text, TColor) override {
-        CheckFont(font, "DrawText");
+    void DrawString(TNativeSurface surface, TNativeFont font, int, int, std::string_view text, TColor) override {
+        CheckFont(font, "DrawString");
         Record(FakeDrawing::Kind::Text, surface, std::string(text));
     }
     TColor ReadPixel(TNativeWindow window, int x, int y) override {
@@ -161,17 +198,13 @@ public:
     }
     void EndBufferedPaint(TNativeWindow window, const TRect&) override { CheckWindow(window, "EndBufferedPaint"); }
 
-    void NextEvent(TWindowEvent& event) override {
-        if (FQueue.empty()) {
-            ++EmptyQueueReads;
-            event = TWindowEvent{};
-            event.Kind = TEventKind::Close;
-            event.Window = LastLiveTopLevel();
-            return;
-        }
-        EventSource next = std::move(FQueue.front());
-        FQueue.pop_front();
-        event = next(*this);
+    // The layer's own box is what the tests look at; a system box is
+    // recorded and, when SystemErrorBox is set, stands in for it.
+    bool ShowSystemErrorBox(TNativeWindow owner, const std::string& title, const std::string& message) override {
+        if (owner) CheckWindow(owner, "ShowSystemErrorBox owner");
+        if (!HasSystemErrorBox) return false;
+        SystemErrorBoxes.push_back({owner, title, message});
+        return true;
     }
 
     static constexpr int kCharWidth = 7;
@@ -222,6 +255,7 @@ private:
     TNativeFont FLastFont = 0;
     std::map<std::tuple<TNativeWindow, int, int>, TColor> FPixels;
     std::deque<EventSource> FQueue;
+    TEventSink* FSink = nullptr;
 };
 
 // Events as a window system delivers them.

@@ -273,6 +273,35 @@ TEST_F(ErrorBox, ShowsTheMessageOfAnExceptionAndNoTextForAnythingElse) {
     }
 }
 
+TEST_F(ErrorBox, SizesItsClientAreaSoTheOkButtonFitsUnderAnyFrame) {
+    ClickFailingButtonAndClose([] { throw Exception("Boom"); }, {KeyOnBox(TEventKind::KeyDown, keyEscape)});
+    const FakeWindow& box = fake->Window(BoxWindow());
+    ASSERT_TRUE(box.ClientSizeAsked) << "the box gave a frame size, which a window manager's frame eats into";
+    TNativeWindow ok = 0;
+    for (const auto& [id, window] : fake->AllWindows())
+        if (window.Parent == BoxWindow()) ok = id;
+    ASSERT_NE(ok, 0u);
+    const TRect& button = fake->Window(ok).Bounds;
+    EXPECT_LE(button.Bottom, box.ClientSizeAsked->Height);
+    EXPECT_LE(button.Right, box.ClientSizeAsked->Width);
+}
+
+TEST_F(ErrorBox, TheWindowSystemsOwnBoxStandsInForTheLayers) {
+    fake->HasSystemErrorBox = true;
+    ClickFailingButtonAndClose(
+        [this] {
+            Application->MainForm = form.get();
+            throw Exception("Boom from the handler");
+        },
+        {});
+    EXPECT_EQ(fake->TopLevelWindowsCreated().size(), topLevelsBefore) << "the layer made a box of its own too";
+    ASSERT_EQ(fake->SystemErrorBoxes.size(), 1u);
+    EXPECT_EQ(fake->SystemErrorBoxes[0].Title, "Fake_program");
+    EXPECT_EQ(fake->SystemErrorBoxes[0].Message, "Boom from the handler");
+    EXPECT_EQ(fake->SystemErrorBoxes[0].Owner, form->Handle()) << "the box must be modal to the main form";
+    EXPECT_EQ(form->Presses, 2) << "the form no longer handles input after the box";
+}
+
 TEST_F(ErrorBox, AFailureInALeftPressEndsTheCaptureSoThePointerReachesTheBox) {
     form = std::make_unique<TThrowingForm>([] {});
     form->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw Exception("Boom"); };
@@ -288,6 +317,17 @@ TEST_F(ErrorBox, AFailureInALeftPressEndsTheCaptureSoThePointerReachesTheBox) {
     EXPECT_EQ(fake->Captures, std::vector<TNativeWindow>{form->Handle()}) << "the press took the capture first";
     EXPECT_EQ(captureWhileBoxShown, nullptr);
     EXPECT_EQ(releasesWhileBoxShown, 1) << "the window system still holds the pointer for the form";
+}
+
+using Fonts = FakeWindowSystemTest;
+
+TEST_F(Fonts, EachDescribedFontIsOpenedOnceWithItsHeightAsDescribed) {
+    auto form = std::make_unique<TThrowingForm>([] {});
+    const TNativeWindow button = form->Button1->Handle();
+    for (int paint = 0; paint < 3; ++paint)
+        Application->Dispatch(WindowEvent(TEventKind::Paint, button, fake->ClientRect(button)));
+    ASSERT_EQ(fake->FontsOpened.size(), 1u) << "a font was opened again for a later paint";
+    EXPECT_EQ(fake->FontsOpened[0], (TFontDescription{"MS Sans Serif", -11, 0}));
 }
 
 }  // namespace

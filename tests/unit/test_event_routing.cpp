@@ -49,6 +49,8 @@ struct Step {
 Step Down(TMouseButton button, int x, int y) { return {TEventKind::MouseDown, button, x, y}; }
 Step Up(TMouseButton button, int x, int y) { return {TEventKind::MouseUp, button, x, y}; }
 Step Move(int x, int y) { return {TEventKind::MouseMove, mbLeft, x, y}; }
+// The window system took the capture away (another program grabbed the pointer).
+Step CaptureLost() { return {TEventKind::CaptureLost, mbLeft, 0, 0}; }
 
 PointerCall At(const std::string& who, Step step) { return {who, step.Kind, step.Button, step.X, step.Y}; }
 
@@ -157,6 +159,10 @@ TEST_F(EventRouting, PointerEventsReachTheControlUnderThePointerOrTheCapture) {
          {At("Form", Down(mbLeft, 10, 10)), At("Form", Down(mbRight, ix + 1, iy + 1)),
           At("Form", Up(mbRight, -5, -5)), At("Form", Up(mbLeft, -6, -6))},
          1, 1},
+        {"a capture the window system takes away ends in the layer too, and is not released again",
+         {Down(mbLeft, 10, 10), CaptureLost(), Move(ix + 5, iy + 5), Up(mbLeft, ix + 5, iy + 5)},
+         {At("Form", Down(mbLeft, 10, 10)), At("Image1", Move(5, 5)), At("Image1", Up(mbLeft, 5, 5))},
+         1, 0},
         {"without capture, motion goes to whatever is under the pointer",
          {Move(ix, iy), Move(ix - 1, iy), Move(ix + 99, iy + 49), Move(ix + 100, iy + 49)},
          {At("Image1", Move(0, 0)), At("Form", Move(ix - 1, iy)), At("Image1", Move(99, 49)),

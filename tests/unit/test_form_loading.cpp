@@ -21,7 +21,7 @@ void PutLE(Bytes& out, std::uint32_t value, int size) {
 }
 
 // The colour the test picture has at (x, y).
-TColor TestPictureColor(int x, int y) { return RGB(40 * x + 10, 100 * y + 20, 200); }
+TColor TestPictureColor(int x, int y) { return ColorFromRGB(40 * x + 10, 100 * y + 20, 200); }
 
 // A 24-bit uncompressed BMP file, rows bottom-up, each padded to 4 bytes.
 Bytes TestBmp(int width, int height) {
@@ -38,7 +38,7 @@ Bytes TestBmp(int width, int height) {
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             TColor c = TestPictureColor(x, y);
-            bmp.insert(bmp.end(), {std::uint8_t(GetBValue(c)), std::uint8_t(GetGValue(c)), std::uint8_t(GetRValue(c))});
+            bmp.insert(bmp.end(), {std::uint8_t(BlueOf(c)), std::uint8_t(GreenOf(c)), std::uint8_t(RedOf(c))});
         }
         bmp.resize(bmp.size() + rowBytes - width * 3, 0);
     }
@@ -196,7 +196,7 @@ TEST_F(FormLoading, AGoodDescriptionBuildsTheFormAndRaisesOnCreateLast) {
     for (int y = 0; y < kPictureHeight; ++y)
         for (int x = 0; x < kPictureWidth; ++x) {
             TColor c = TestPictureColor(x, y);
-            std::uint32_t argb = 0xFF000000u | GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c);
+            std::uint32_t argb = 0xFF000000u | RedOf(c) << 16 | GreenOf(c) << 8 | BlueOf(c);
             EXPECT_EQ(bitmap->Image().At(x, y), argb) << "pixel " << x << "," << y;
         }
 

@@ -48,10 +48,10 @@ TEST(PixelFormat, EightBitChannelsKeepEveryShade) {
     Visual visual = VisualWithMasks(0xFF0000, 0x00FF00, 0x0000FF);
     X11PixelFormat format(&visual);
     for (int v = 0; v < 256; ++v) {
-        TColor color = RGB(v, 255 - v, v / 2);
+        TColor color = ColorFromRGB(v, 255 - v, v / 2);
         ASSERT_EQ(format.ToColor(format.FromColor(color)), color) << "shade " << v;
     }
-    EXPECT_EQ(format.ToColor(format.FromColor(ColorToRGB(clBtnFace))), RGB(240, 240, 240));
+    EXPECT_EQ(format.ToColor(format.FromColor(ColorToRGB(clBtnFace))), ColorFromRGB(240, 240, 240));
 }
 
 }  // namespace

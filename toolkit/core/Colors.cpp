@@ -1,26 +1,27 @@
 #include "Colors.h"
 
 #include "Exception.h"
+#include "TApplication.h"
 
 #include <cstring>
 #include <string>
 
-namespace {
-
-// The system colour scheme: the one place these values are chosen.
-TColor SystemColor(unsigned index) {
+// The default scheme: the one place these values are chosen.
+TColor DefaultSystemColor(unsigned index) {
     switch (index) {
-    case 5: return RGB(255, 255, 255);   // clWindow
-    case 8: return RGB(0, 0, 0);         // clWindowText
-    case 15: return RGB(240, 240, 240);  // clBtnFace
-    case 16: return RGB(160, 160, 160);  // clBtnShadow
-    case 18: return RGB(0, 0, 0);        // clBtnText
-    case 20: return RGB(255, 255, 255);  // clBtnHighlight
-    case 21: return RGB(105, 105, 105);  // cl3DDkShadow
-    case 22: return RGB(227, 227, 227);  // cl3DLight
-    default: return RGB(0, 0, 0);
+    case 5: return ColorFromRGB(255, 255, 255);   // clWindow
+    case 8: return ColorFromRGB(0, 0, 0);         // clWindowText
+    case 15: return ColorFromRGB(240, 240, 240);  // clBtnFace
+    case 16: return ColorFromRGB(160, 160, 160);  // clBtnShadow
+    case 18: return ColorFromRGB(0, 0, 0);        // clBtnText
+    case 20: return ColorFromRGB(255, 255, 255);  // clBtnHighlight
+    case 21: return ColorFromRGB(105, 105, 105);  // cl3DDkShadow
+    case 22: return ColorFromRGB(227, 227, 227);  // cl3DLight
+    default: return ColorFromRGB(0, 0, 0);
     }
 }
+
+namespace {
 
 struct NamedColor {
     const char* Name;
@@ -37,7 +38,8 @@ const NamedColor namedColors[] = {
 }  // namespace
 
 TColor ColorToRGB(TColor color) {
-    if ((color & 0xFF000000) == clSystemColor) return SystemColor(color & 0xFF);
+    if ((color & 0xFF000000) == clSystemColor)
+        return HasWindowSystem() ? WindowSystem().SystemColor(color & 0xFF) : DefaultSystemColor(color & 0xFF);
     return color & 0xFFFFFF;
 }
 

@@ -23,15 +23,20 @@ constexpr TColor clBtnHighlight = clSystemColor | 20;
 constexpr TColor cl3DDkShadow = clSystemColor | 21;
 constexpr TColor cl3DLight = clSystemColor | 22;
 
-constexpr TColor RGB(int r, int g, int b) {
+// Named so as not to meet the Windows headers' macros (RGB, GetRValue, ...).
+constexpr TColor ColorFromRGB(int r, int g, int b) {
     return static_cast<TColor>((r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16);
 }
-constexpr int GetRValue(TColor c) { return c & 0xFF; }
-constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+constexpr int RedOf(TColor c) { return c & 0xFF; }
+constexpr int GreenOf(TColor c) { return (c >> 8) & 0xFF; }
+constexpr int BlueOf(TColor c) { return (c >> 16) & 0xFF; }
 
-// A plain colour for any TColor: system colours become their current value.
+// A plain colour for any TColor: system colours become the window system's
+// current value (the default scheme before there is one).
 TColor ColorToRGB(TColor color);
+
+// The layer's own system colour scheme, for window systems without one.
+TColor DefaultSystemColor(unsigned index);
 
 // The colour named in a window description (clRed, clBtnFace, ...); throws Exception if unknown.
 TColor StringToColor(const char* name);

@@ -33,6 +33,13 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() {
     // Forms and their windows go before the window system they live in.
     DestroyComponents();
+    CloseWindowSystem();
+}
+
+void TApplication::CloseWindowSystem() {
+    if (!FWindowSystem) return;
+    for (const auto& [description, font] : FFonts) FWindowSystem->CloseFont(font);
+    FFonts.clear();
     FWindowSystem.reset();
 }
 
@@ -49,7 +56,9 @@ void TApplication::Initialize() {
 void TApplication::Initialize(std::unique_ptr<TWindowSystem> windowSystem) { UseWindowSystem(std::move(windowSystem)); }
 
 void TApplication::UseWindowSystem(std::unique_ptr<TWindowSystem> windowSystem) {
+    CloseWindowSystem();
     FWindowSystem = std::move(windowSystem);
+    FWindowSystem->SetEventSink(this);
     FTerminated = false;
     if (Title.empty()) Title = TitleFromExecutablePath(FWindowSystem->ExecutablePath());
 }
@@ -72,17 +81,26 @@ void TApplication::Run() {
     while (!FTerminated) HandleMessage();
 }
 
-void TApplication::HandleMessage() {
-    TWindowEvent event;
-    WindowSystem().NextEvent(event);
+void TApplication::HandleWindowEvent(const TWindowEvent& event) noexcept {
     try {
-        Dispatch(event);
-    } catch (const Exception& exception) {
-        ShowException(&exception);
+        try {
+            Dispatch(event);
+        } catch (const Exception& exception) {
+            ShowException(&exception);
+        } catch (...) {
+            Exception exception("");
+            ShowException(&exception);
+        }
     } catch (...) {
-        Exception exception("");
-        ShowException(&exception);
+        // Not even the error could be shown; the next message still comes.
+        std::fputs("An error could not be shown.\n", stderr);
     }
+}
+
+TNativeFont TApplication::FontHandle(const TFontDescription& font) {
+    auto it = FFonts.find(font);
+    if (it == FFonts.end()) it = FFonts.emplace(font, WindowSystem().OpenFont(font)).first;
+    return it->second;
 }
 
 void TApplication::RunModal(TForm& form) {

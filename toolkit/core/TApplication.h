@@ -6,6 +6,7 @@
 #include "TComponent.h"
 #include "WindowSystem.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 class TForm;
 class TWinControl;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, private TEventSink {
 public:
     TApplication();
     ~TApplication() override;
@@ -39,7 +40,7 @@ public:
     void Terminate() { FTerminated = true; }
     bool Terminated() const { return FTerminated; }
     // Waits for one message and handles it; an exception from a handler is shown.
-    void HandleMessage();
+    void HandleMessage() { WindowSystem().WaitAndDispatch(); }
     void RunModal(TForm& form);
 
     void ShowException(const Exception* exception);
@@ -51,13 +52,21 @@ public:
     void UnregisterWindow(TNativeWindow window);
     // Hands one event to the control whose window it came from.
     void Dispatch(TWindowEvent event);
+    // The window system's font for the description, opened on first use
+    // and kept while the window system is open.
+    TNativeFont FontHandle(const TFontDescription& font);
 
 private:
+    // Every event of the window system comes here; whatever a handler
+    // throws is shown and goes no further.
+    void HandleWindowEvent(const TWindowEvent& event) noexcept override;
     void UseWindowSystem(std::unique_ptr<TWindowSystem> windowSystem);
+    void CloseWindowSystem();
     void MarkDoubleClick(TWindowEvent& event);
     void SetMainForm(TForm* form);
 
     std::unique_ptr<TWindowSystem> FWindowSystem;
+    std::map<TFontDescription, TNativeFont> FFonts;
     std::unordered_map<TNativeWindow, TWinControl*> FWindows;
     TForm* FModalForm = nullptr;
     bool FTerminated = false;

@@ -1,6 +1,7 @@
 #include "TButton.h"
 
 #include "FormLoader.h"
+#include "TFont.h"
 #include "TCanvas.h"
 #include "TForm.h"
 
@@ -112,6 +113,14 @@ bool TButton::ReadProperty(const TFormProperty& property, TFormLoader& loader) {
     if (property.Name == "Caption") Caption = loader.String(property);
     else return TWinControl::ReadProperty(property, loader);
     return true;
+}
+
+TChildWindowParams TButton::ChildWindowParams() {
+    TChildWindowParams params = TWinControl::ChildWindowParams();
+    params.Kind = TChildWindowKind::PushButton;
+    params.Caption = Caption;
+    if (TFont* font = Font()) params.Font = font->Handle();
+    return params;
 }
 
 void TButton::PaintBackground(TCanvas& canvas, const TRect&) {

@@ -1,8 +1,9 @@
 #pragma once
-// A push button with a window of its own: raised 3-D look, pressed look
-// while held, caption centred, a focus mark while it has the focus. A left
-// press and release inside it clicks; so do Enter and the space bar while
-// it has the focus.
+// A push button with a window of its own. Where the window system has push
+// buttons, it draws and handles this one and reports its clicks. Otherwise
+// the layer does: raised 3-D look, pressed look while held, caption
+// centred, a focus mark while it has the focus. A left press and release
+// inside it clicks; so do Enter and the space bar while it has the focus.
 #include "TWinControl.h"
 
 class TForm;
@@ -25,6 +26,7 @@ public:
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
 
 protected:
+    TChildWindowParams ChildWindowParams() override;
     void PaintBackground(TCanvas& canvas, const TRect& area) override;
 
 private:

@@ -46,7 +46,7 @@ void TCanvas::FillRect(const TRect& rect) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     TNativeSurface surface = Target();
-    WindowSystem().DrawText(surface, Font->Handle(), x + FOrigin.X, y + FOrigin.Y, text, ColorToRGB(Font->Color));
+    WindowSystem().DrawString(surface, Font->Handle(), x + FOrigin.X, y + FOrigin.Y, text, ColorToRGB(Font->Color));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) { return WindowSystem().TextExtent(Font->Handle(), text); }

@@ -20,6 +20,8 @@ void SetCaptureControl(TControl* control) {
     }
 }
 
+void LoseCaptureControl() { captureControl = nullptr; }
+
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 
 TControl::~TControl() {

@@ -60,3 +60,5 @@ private:
 // left-button press, cleared by the left button's release.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
+// The window system ended the capture itself: the layer lets go too.
+void LoseCaptureControl();

@@ -2,10 +2,6 @@
 
 #include "TApplication.h"
 
-#include <cstdlib>
-
-TFont::~TFont() { ReleaseHandle(); }
-
 void TFont::Assign(const TFont& source) {
     Name = source.Name;
     Height = source.Height;
@@ -14,20 +10,4 @@ void TFont::Assign(const TFont& source) {
     Style = source.Style;
 }
 
-TNativeFont TFont::Handle() {
-    if (FHandle && (FHandleName != Name || FHandleHeight != Height || FHandleStyle != Style)) ReleaseHandle();
-    if (!FHandle) {
-        // A positive height counts the internal leading too; near enough for a pixel size.
-        int pixels = Height < 0 ? -Height : Height;
-        FHandle = WindowSystem().CreateFont(Name, pixels, (Style & fsBold) != 0);
-        FHandleName = Name;
-        FHandleHeight = Height;
-        FHandleStyle = Style;
-    }
-    return FHandle;
-}
-
-void TFont::ReleaseHandle() {
-    if (FHandle && HasWindowSystem()) WindowSystem().DestroyFont(FHandle);
-    FHandle = 0;
-}
+TNativeFont TFont::Handle() { return Application->FontHandle(Description()); }

@@ -1,17 +1,15 @@
 #pragma once
-// A font description; the window system's font is made when first drawn with.
+// A font description; the window system's font is opened when first drawn
+// with, once per description for the whole application.
 #include "Colors.h"
 #include "TObject.h"
 #include "WindowSystem.h"
 
 #include <string>
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-
 class TFont : public TObject {
 public:
     TFont() = default;
-    ~TFont() override;
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;
     const char* ClassName() const override { return "TFont"; }
@@ -24,13 +22,6 @@ public:
     int Charset = 1;   // DEFAULT_CHARSET
     unsigned Style = 0;
 
+    TFontDescription Description() const { return {Name, Height, Style}; }
     TNativeFont Handle();
-
-private:
-    void ReleaseHandle();
-
-    TNativeFont FHandle = 0;
-    std::string FHandleName;
-    int FHandleHeight = 0;
-    unsigned FHandleStyle = 0;
 };

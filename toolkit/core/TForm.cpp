@@ -20,7 +20,7 @@ void TForm::ReadDescription() {
     std::string resource = ClassName();
     std::transform(resource.begin(), resource.end(), resource.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    ReadDescription(FindResource(resource));
+    ReadDescription(RequireResource(resource));
 }
 
 void TForm::ReadDescription(std::string_view text) {
@@ -71,8 +71,10 @@ void TForm::FocusFirstControl() {
 TNativeWindow TForm::CreateWindowHandle() {
     TTopLevelWindowParams params;
     params.Frame = BoundsRect();
+    params.ClientSize = FWantedClientSize;
     params.Caption = Caption;
-    params.ClassName = Application->Title;
+    params.ProgramName = Application->Title;
+    params.ClassName = ClassName();
     params.Background = ColorToRGB(Color);
     params.EraseBackground = !DoubleBuffered;
     params.Icon = Application->Icon();
@@ -81,6 +83,12 @@ TNativeWindow TForm::CreateWindowHandle() {
     TNativeWindow window = WindowSystem().CreateTopLevelWindow(params);
     FClientRect = WindowSystem().ClientRect(window);
     return window;
+}
+
+void TForm::SetClientSize(int width, int height) {
+    FWantedClientSize = TSize{width, height};
+    Width = width;
+    Height = height;
 }
 
 void TForm::ShowControls(TWinControl& parent) {

@@ -8,6 +8,8 @@
 #include "TPublished.h"
 #include "TWinControl.h"
 
+#include <optional>
+
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class TForm : public TWinControl {
@@ -32,6 +34,9 @@ public:
     TRect ClientRect() const override { return FClientRect; }
     int ClientWidth() const { return FClientRect.Width(); }
     int ClientHeight() const { return FClientRect.Height(); }
+    // Sizes the client area rather than the frame; the frame grows around
+    // it when the window is made, from the form's Left and Top.
+    void SetClientSize(int width, int height);
 
     void Show();
     void Close();
@@ -62,5 +67,6 @@ private:
 
     TFont FFont;
     TRect FClientRect;
+    std::optional<TSize> FWantedClientSize;
     bool FModal = false;
 };

@@ -17,7 +17,7 @@ DecodedImage ErrorIcon(TColor background) {
     image.Width = image.Height = iconSize;
     image.Pixels.resize(iconSize * iconSize);
     TColor rgb = ColorToRGB(background);
-    std::uint32_t ground = 0xFF000000u | GetRValue(rgb) << 16 | GetGValue(rgb) << 8 | GetBValue(rgb);
+    std::uint32_t ground = 0xFF000000u | RedOf(rgb) << 16 | GreenOf(rgb) << 8 | BlueOf(rgb);
     const double centre = (iconSize - 1) / 2.0, radius = iconSize / 2.0 - 1;
     for (int y = 0; y < iconSize; ++y)
         for (int x = 0; x < iconSize; ++x) {
@@ -64,7 +64,9 @@ void TMessageForm::Layout() {
     int clientHeight = margin + bodyHeight + margin + buttonHeight + margin;
     FOkButton->SetBounds((clientWidth - buttonWidth) / 2, margin + bodyHeight + margin, buttonWidth, buttonHeight);
     TSize screen = WindowSystem().ScreenSize();
-    SetBounds((screen.Width - clientWidth) / 2, (screen.Height - clientHeight) / 2, clientWidth, clientHeight);
+    Left = (screen.Width - clientWidth) / 2;
+    Top = (screen.Height - clientHeight) / 2;
+    SetClientSize(clientWidth, clientHeight);
 }
 
 void TMessageForm::PaintBackground(TCanvas& canvas, const TRect& area) {

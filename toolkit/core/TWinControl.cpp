@@ -24,14 +24,29 @@ TNativeWindow TWinControl::Handle() {
 
 TNativeWindow TWinControl::CreateWindowHandle() {
     if (!Parent()) throw Exception("Control '" + Name + "' has no parent window");
-    return WindowSystem().CreateChildWindow(Parent()->Handle(), BoundsRect(), ColorToRGB(Color));
+    return WindowSystem().CreateChildWindow(Parent()->Handle(), ChildWindowParams());
+}
+
+TChildWindowParams TWinControl::ChildWindowParams() {
+    TChildWindowParams params;
+    params.Bounds = BoundsRect();
+    params.Background = ColorToRGB(Color);
+    return params;
 }
 
 void TWinControl::DestroyHandle() {
+    TNativeWindow handle = FHandle;
+    if (!handle) return;
+    ForgetHandle();
+    if (HasWindowSystem()) WindowSystem().DestroyWindow(handle);
+}
+
+void TWinControl::ForgetHandle() {
+    for (TControl* control : FControls)
+        if (auto* child = dynamic_cast<TWinControl*>(control)) child->ForgetHandle();
     if (!FHandle) return;
     if (GetCaptureControl() && GetCaptureControl()->HostWindow() == this) SetCaptureControl(nullptr);
     Application->UnregisterWindow(FHandle);
-    if (HasWindowSystem()) WindowSystem().DestroyWindow(FHandle);
     FHandle = 0;
 }
 
@@ -60,6 +75,10 @@ void TWinControl::HandleEvent(const TWindowEvent& event) {
     case TEventKind::KeyUp: KeyUp(event.Key, event.Shift); break;
     case TEventKind::Close: CloseRequested(); break;
     case TEventKind::Resize: Resized(event.Area); break;
+    case TEventKind::Click: Click(); break;
+    case TEventKind::CaptureLost:
+        if (GetCaptureControl() && GetCaptureControl()->HostWindow() == this) LoseCaptureControl();
+        break;
     }
 }
 

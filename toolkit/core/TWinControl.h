@@ -43,6 +43,8 @@ public:
 
 protected:
     virtual TNativeWindow CreateWindowHandle();
+    // What kind of child window the control wants.
+    virtual TChildWindowParams ChildWindowParams();
     virtual void Resized(const TRect&) {}
     // Whether painting goes through an off-screen buffer first.
     virtual bool PaintsBuffered() const { return true; }
@@ -52,6 +54,10 @@ protected:
 
 private:
     void RouteMouse(const TWindowEvent& event);
+    // Lets go of the window handles of this control and its children
+    // without destroying them (the window system destroys children with
+    // their parent).
+    void ForgetHandle();
 
     TNativeWindow FHandle = 0;
     std::vector<TControl*> FControls;  // children, owned through the owner tree

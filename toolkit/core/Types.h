@@ -53,5 +53,7 @@ struct TShiftState {
     bool HasModifierKeys() const { return (Bits & (ssShift | ssAlt | ssCtrl)) != 0; }
 };
 
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
 // The few keys the layer acts on; every other key arrives as keyOther.
 enum TKey { keyOther, keyEnter, keySpace, keyEscape, keyTab };

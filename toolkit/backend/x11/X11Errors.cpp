@@ -7,9 +7,10 @@ namespace {
 
 int trapDepth = 0;
 int trappedErrors = 0;
+unsigned long trapFirstSerial = 0;  // of the innermost trap's first request
 
 int ReportError(Display* display, XErrorEvent* error) {
-    if (trapDepth > 0) {
+    if (trapDepth > 0 && error->serial >= trapFirstSerial) {
         ++trappedErrors;
         return 0;
     }
@@ -33,8 +34,14 @@ void InstallX11ErrorHandlers() {
     XSetIOErrorHandler(ReportLostConnection);
 }
 
-X11ErrorTrap::X11ErrorTrap() : FOuterCount(trappedErrors) { ++trapDepth; }
+X11ErrorTrap::X11ErrorTrap(Display* display) : FOuterCount(trappedErrors), FOuterFirstSerial(trapFirstSerial) {
+    ++trapDepth;
+    trapFirstSerial = NextRequest(display);
+}
 
-X11ErrorTrap::~X11ErrorTrap() { --trapDepth; }
+X11ErrorTrap::~X11ErrorTrap() {
+    --trapDepth;
+    trapFirstSerial = FOuterFirstSerial;
+}
 
 bool X11ErrorTrap::ErrorOccurred() const { return trappedErrors != FOuterCount; }

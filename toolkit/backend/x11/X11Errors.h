@@ -8,14 +8,16 @@ void InstallX11ErrorHandlers();
 
 class X11ErrorTrap {
 public:
-    X11ErrorTrap();
+    explicit X11ErrorTrap(Display* display);
     ~X11ErrorTrap();
     X11ErrorTrap(const X11ErrorTrap&) = delete;
     X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
-    // Whether an error came since the trap was set. Only errors already
-    // received count: use it after a request that waits for its reply.
+    // Whether a request made while the trap is set failed; errors of
+    // earlier requests are reported as usual. Only errors already received
+    // count: use it after a request that waits for its reply.
     bool ErrorOccurred() const;
 
 private:
     int FOuterCount;
+    unsigned long FOuterFirstSerial;
 };

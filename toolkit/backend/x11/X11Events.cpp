@@ -54,6 +54,12 @@ bool TranslateButton(const XButtonEvent& button, TWindowEvent& event) {
 
 }  // namespace
 
+void X11WindowSystem::WaitAndDispatch() {
+    TWindowEvent event;
+    NextEvent(event);
+    if (FSink) FSink->HandleWindowEvent(event);
+}
+
 void X11WindowSystem::NextEvent(TWindowEvent& event) {
     XEvent xevent;
     do {

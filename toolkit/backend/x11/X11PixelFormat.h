@@ -15,10 +15,10 @@ public:
 
     unsigned long FromRgb(int r, int g, int b) const { return FRed.Pack(r) | FGreen.Pack(g) | FBlue.Pack(b); }
     unsigned long FromColor(TColor color) const {
-        return FromRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+        return FromRgb(RedOf(color), GreenOf(color), BlueOf(color));
     }
     TColor ToColor(unsigned long pixel) const {
-        return RGB(FRed.Unpack(pixel), FGreen.Unpack(pixel), FBlue.Unpack(pixel));
+        return ColorFromRGB(FRed.Unpack(pixel), FGreen.Unpack(pixel), FBlue.Unpack(pixel));
     }
 
 private:

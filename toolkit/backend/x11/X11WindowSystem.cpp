@@ -30,12 +30,7 @@ X11WindowSystem::X11WindowSystem(Display* display)
       FColormap(DefaultColormap(display, FScreen)),
       FAtoms(display),
       FPixels(FVisual) {
-    XGCValues values;
-    values.graphics_exposures = False;  // copies from images must not send events
-    values.line_width = 0;
-    values.cap_style = CapNotLast;      // a line's end point is not painted
-    values.foreground = FForeground = BlackPixel(display, FScreen);
-    FGC = XCreateGC(display, FRoot, GCGraphicsExposures | GCLineWidth | GCCapStyle | GCForeground, &values);
+    FGC = CreateDrawingGC(BlackPixel(display, FScreen));
     // A held key repeats its presses only: a held space bar clicks once, on release.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
@@ -44,6 +39,7 @@ X11WindowSystem::~X11WindowSystem() {
     if (FTextDraw) XftDrawDestroy(FTextDraw);
     for (auto& [window, state] : FWindows)
         if (state.Buffer) XFreePixmap(FDisplay, state.Buffer);
+    for (const ColorGC& colorGC : FColorGCs) XFreeGC(FDisplay, colorGC.Gc);
     XFreeGC(FDisplay, FGC);
     XCloseDisplay(FDisplay);
 }
@@ -103,17 +99,33 @@ TNativeImage X11WindowSystem::CreateImage(const DecodedImage& image) {
 
 void X11WindowSystem::DestroyImage(TNativeImage image) { XFreePixmap(FDisplay, image); }
 
-void X11WindowSystem::SetForeground(TColor color) {
+GC X11WindowSystem::GCFor(TColor color) {
     unsigned long pixel = FPixels.FromColor(color);
-    if (pixel == FForeground) return;
-    FForeground = pixel;
-    XSetForeground(FDisplay, FGC, pixel);
+    for (const ColorGC& colorGC : FColorGCs)
+        if (colorGC.Pixel == pixel) return colorGC.Gc;
+    // A program drawing in ever new colours shares the copy GC instead.
+    const std::size_t maxColorGCs = 32;
+    if (FColorGCs.size() == maxColorGCs) {
+        XSetForeground(FDisplay, FGC, pixel);
+        return FGC;
+    }
+    GC gc = CreateDrawingGC(pixel);
+    FColorGCs.push_back({pixel, gc});
+    return gc;
+}
+
+GC X11WindowSystem::CreateDrawingGC(unsigned long pixel) {
+    XGCValues values;
+    values.graphics_exposures = False;  // copies from images must not send events
+    values.line_width = 0;
+    values.cap_style = CapNotLast;      // a line's end point is not painted
+    values.foreground = pixel;
+    return XCreateGC(FDisplay, FRoot, GCGraphicsExposures | GCLineWidth | GCCapStyle | GCForeground, &values);
 }
 
 void X11WindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
     if (rect.IsEmpty()) return;
-    SetForeground(color);
-    XFillRectangle(FDisplay, surface, FGC, rect.Left, rect.Top, rect.Width(), rect.Height());
+    XFillRectangle(FDisplay, surface, GCFor(color), rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
 void X11WindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) {
@@ -121,14 +133,13 @@ void X11WindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, cons
 }
 
 void X11WindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
-    SetForeground(color);
-    XDrawLine(FDisplay, surface, FGC, from.X, from.Y, to.X, to.Y);
+    XDrawLine(FDisplay, surface, GCFor(color), from.X, from.Y, to.X, to.Y);
 }
 
 TColor X11WindowSystem::ReadPixel(TNativeWindow window, int x, int y) {
     WindowState* state = Find(window);
     if (!state || x < 0 || y < 0 || x >= state->Width || y >= state->Height) return clInvalidPixel;
-    X11ErrorTrap trap;  // a window partly off the screen cannot be read there
+    X11ErrorTrap trap(FDisplay);  // a window partly off the screen cannot be read there
     XImage* image = XGetImage(FDisplay, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image || trap.ErrorOccurred()) {
         if (image) XDestroyImage(image);

@@ -1,6 +1,6 @@
 #pragma once
 // The X11 backend: the only code that calls Xlib. One display connection,
-// one GC for all drawing, Xft fonts, and a table of the windows it made.
+// one GC per colour drawn with, Xft fonts, and a table of the windows it made.
 #include "WindowSystem.h"
 #include "X11Atoms.h"
 #include "X11PixelFormat.h"
@@ -20,11 +20,15 @@ public:
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
+    void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    void WaitAndDispatch() override;
+
     std::string ExecutablePath() override;
     TSize ScreenSize() override;
+    TColor SystemColor(unsigned index) override { return DefaultSystemColor(index); }
 
     TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) override;
-    TNativeWindow CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) override;
+    TNativeWindow CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) override;
     void ShowWindow(TNativeWindow window) override;
     void DestroyWindow(TNativeWindow window) override;
     TRect ClientRect(TNativeWindow window) override;
@@ -35,25 +39,27 @@ public:
     TNativeImage CreateImage(const DecodedImage& image) override;
     void DestroyImage(TNativeImage image) override;
 
-    TNativeFont CreateFont(const std::string& name, int pixelHeight, bool bold) override;
-    void DestroyFont(TNativeFont font) override;
+    TNativeFont OpenFont(const TFontDescription& font) override;
+    void CloseFont(TNativeFont font) override;
     TSize TextExtent(TNativeFont font, std::string_view text) override;
 
     TNativeSurface WindowSurface(TNativeWindow window) override { return window; }
     void FillRect(TNativeSurface surface, const TRect& rect, TColor color) override;
     void DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) override;
     void DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) override;
-    void DrawText(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
-                  TColor color) override;
+    void DrawString(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
+                    TColor color) override;
     TColor ReadPixel(TNativeWindow window, int x, int y) override;
 
     TNativeSurface BeginBufferedPaint(TNativeWindow window, const TRect& area) override;
     void EndBufferedPaint(TNativeWindow window, const TRect& area) override;
 
-    void NextEvent(TWindowEvent& event) override;
+    // X11 has no error box of its own: the layer shows one.
+    bool ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string&) override { return false; }
 
 private:
     struct WindowState {
+        Window Parent = 0;          // 0: a top-level window
         int Width = 0, Height = 0;  // client size
         TRect PendingExpose;        // exposed area collected until the last Expose of a series
         Pixmap Buffer = 0;          // off-screen copy for buffered painting, made on first use
@@ -62,14 +68,19 @@ private:
         bool AwaitingFrame = false; // top-level: not yet sized to the window manager's frame
     };
 
-    void SetForeground(TColor color);
+    // The GC that draws in the colour; one per colour, so a drag step
+    // changes no GC.
+    GC GCFor(TColor color);
+    GC CreateDrawingGC(unsigned long pixel);
     WindowState* Find(Window window);
+    void ForgetWindow(Window window);
+    void NextEvent(TWindowEvent& event);
     std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long count);
     bool WindowManagerRuns();
     void RequestFrameExtents(Window window);
     std::optional<TSize> FitToFrame(Window window, WindowState& state);
     bool TranslateProperty(const XPropertyEvent& property);
-    void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params);
+    void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params, TSize size);
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
@@ -83,8 +94,13 @@ private:
     Colormap FColormap;
     X11Atoms FAtoms;
     X11PixelFormat FPixels;
-    GC FGC;
-    unsigned long FForeground;
+    GC FGC;  // for copies, whatever its colour
+    struct ColorGC {
+        unsigned long Pixel;
+        GC Gc;
+    };
+    std::vector<ColorGC> FColorGCs;
+    TEventSink* FSink = nullptr;
     XftDraw* FTextDraw = nullptr;  // one for all text, pointed at the surface drawn on
     Drawable FTextDrawable = 0;
     void ForgetTextDrawable(Drawable drawable);

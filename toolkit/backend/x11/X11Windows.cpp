@@ -31,27 +31,29 @@ TNativeWindow X11WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams&
     attributes.event_mask = topLevelEvents;
     attributes.bit_gravity = NorthWestGravity;
     unsigned long mask = CWEventMask | CWBitGravity | (params.EraseBackground ? CWBackPixel : CWBackPixmap);
-    int width = std::max(params.Frame.Width(), 1), height = std::max(params.Frame.Height(), 1);
+    TSize size = params.ClientSize.value_or(TSize{params.Frame.Width(), params.Frame.Height()});
+    int width = std::max(size.Width, 1), height = std::max(size.Height, 1);
     Window window = XCreateWindow(FDisplay, FRoot, params.Frame.Left, params.Frame.Top, width, height, 0,
                                   CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
-    SetTopLevelProperties(window, params);
+    SetTopLevelProperties(window, params, {width, height});
     WindowState& state = FWindows[window];
     state.Width = width;
     state.Height = height;
     state.Frame = {width, height};
-    if (WindowManagerRuns()) {
+    // The frame's outer size was given: the client gets what the frame leaves.
+    if (!params.ClientSize && WindowManagerRuns()) {
         state.AwaitingFrame = true;
         RequestFrameExtents(window);
     }
     return window;
 }
 
-void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindowParams& params) {
+void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindowParams& params, TSize size) {
     XStoreName(FDisplay, window, params.Caption.c_str());
     XChangeProperty(FDisplay, window, FAtoms._NET_WM_NAME, FAtoms.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(params.Caption.data()), static_cast<int>(params.Caption.size()));
 
-    std::string resName = params.ClassName, resClass = params.ClassName;
+    std::string resName = params.ProgramName, resClass = params.ProgramName;
     std::transform(resName.begin(), resName.end(), resName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     XClassHint classHint{resName.data(), resClass.data()};
@@ -72,14 +74,14 @@ void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindow
     Atom protocols[] = {FAtoms.WM_DELETE_WINDOW};
     XSetWMProtocols(FDisplay, window, protocols, 1);
 
-    XSizeHints size{};
-    size.flags = USPosition | USSize | PWinGravity;
-    size.x = params.Frame.Left;
-    size.y = params.Frame.Top;
-    size.width = params.Frame.Width();
-    size.height = params.Frame.Height();
-    size.win_gravity = NorthWestGravity;  // Left and Top place the frame's outer corner
-    XSetWMNormalHints(FDisplay, window, &size);
+    XSizeHints sizeHints{};
+    sizeHints.flags = USPosition | USSize | PWinGravity;
+    sizeHints.x = params.Frame.Left;
+    sizeHints.y = params.Frame.Top;
+    sizeHints.width = size.Width;
+    sizeHints.height = size.Height;
+    sizeHints.win_gravity = NorthWestGravity;  // Left and Top place the frame's outer corner
+    XSetWMNormalHints(FDisplay, window, &sizeHints);
 
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
@@ -176,14 +178,18 @@ bool X11WindowSystem::TranslateProperty(const XPropertyEvent& property) {
     return false;
 }
 
-TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TRect& bounds, TColor background) {
+// X11 has no push buttons of its own: every child window is plain, and the
+// layer draws it.
+TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) {
+    const TRect& bounds = params.Bounds;
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = FPixels.FromColor(background);
+    attributes.background_pixel = FPixels.FromColor(params.Background);
     attributes.event_mask = childEvents;
     int width = std::max(bounds.Width(), 1), height = std::max(bounds.Height(), 1);
     Window window = XCreateWindow(FDisplay, parent, bounds.Left, bounds.Top, width, height, 0, CopyFromParent,
                                   InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     WindowState& state = FWindows[window];
+    state.Parent = parent;
     state.Width = width;
     state.Height = height;
     return window;
@@ -192,13 +198,23 @@ TNativeWindow X11WindowSystem::CreateChildWindow(TNativeWindow parent, const TRe
 void X11WindowSystem::ShowWindow(TNativeWindow window) { XMapWindow(FDisplay, window); }
 
 void X11WindowSystem::DestroyWindow(TNativeWindow window) {
+    ForgetWindow(window);
+    XDestroyWindow(FDisplay, window);
+}
+
+// Drops what the backend keeps for the window and its descendants, which
+// X destroys with it.
+void X11WindowSystem::ForgetWindow(Window window) {
+    std::vector<Window> children;
+    for (const auto& [id, state] : FWindows)
+        if (state.Parent == window) children.push_back(id);
+    for (Window child : children) ForgetWindow(child);
     ForgetTextDrawable(window);
     if (WindowState* state = Find(window)) {
         ForgetTextDrawable(state->Buffer);
         if (state->Buffer) XFreePixmap(FDisplay, state->Buffer);
         FWindows.erase(window);
     }
-    XDestroyWindow(FDisplay, window);
 }
 
 TRect X11WindowSystem::ClientRect(TNativeWindow window) {
