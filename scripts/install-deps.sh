@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
   libxtst-dev xvfb openbox libpng-dev libgtest-dev
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
 )
 
 missing=()

@@ -1,0 +1,319 @@
+// Windows and their messages: the window classes, making and showing
+// windows, the message loop, and the window procedure that turns each
+// message into the layer's event.
+#include "Win32WindowSystem.h"
+
+#include "Exception.h"
+#include "Win32Text.h"
+
+#include <algorithm>
+
+namespace {
+
+Win32WindowSystem* theWindowSystem = nullptr;  // the window procedure's way back
+
+const wchar_t plainChildClass[] = L"QuenstrelChild";
+
+TShiftState ShiftFromKeys(WPARAM buttons) {
+    TShiftState shift;
+    if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+    if (buttons & MK_LBUTTON) shift << ssLeft;
+    if (buttons & MK_MBUTTON) shift << ssMiddle;
+    if (buttons & MK_RBUTTON) shift << ssRight;
+    return shift;
+}
+
+WPARAM HeldButtons() {
+    WPARAM buttons = 0;
+    if (GetKeyState(VK_LBUTTON) < 0) buttons |= MK_LBUTTON;
+    if (GetKeyState(VK_MBUTTON) < 0) buttons |= MK_MBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) buttons |= MK_RBUTTON;
+    return buttons;
+}
+
+TKey KeyFromVirtualKey(WPARAM key) {
+    switch (key) {
+    case VK_RETURN: return keyEnter;
+    case VK_SPACE: return keySpace;
+    case VK_ESCAPE: return keyEscape;
+    case VK_TAB: return keyTab;
+    default: return keyOther;
+    }
+}
+
+}  // namespace
+
+const wchar_t* Win32WindowSystem::WindowClass(const std::string& className) {
+    std::wstring name = className.empty() ? std::wstring(L"QuenstrelForm") : Widen(className);
+    for (const std::wstring& registered : FWindowClasses)
+        if (registered == name) return registered.c_str();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = FInstance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.lpszClassName = name.c_str();
+    // The program's icon is the resource MAINICON, as on every Windows program.
+    windowClass.hIcon = LoadIconW(FInstance, L"MAINICON");
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(FInstance, L"MAINICON", IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
+    if (!RegisterClassExW(&windowClass)) throw Exception("The window class " + className + " cannot be registered");
+    FWindowClasses.push_back(name);
+    return FWindowClasses.back().c_str();
+}
+
+TNativeWindow Win32WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams& params) {
+    theWindowSystem = this;
+    DWORD style = params.Owner ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW;
+    style |= WS_CLIPCHILDREN;  // drawing on the form never covers its controls
+    DWORD exStyle = params.Owner ? WS_EX_DLGMODALFRAME : 0;
+    RECT frame{params.Frame.Left, params.Frame.Top, params.Frame.Right, params.Frame.Bottom};
+    if (params.ClientSize) {
+        RECT client{0, 0, params.ClientSize->Width, params.ClientSize->Height};
+        AdjustWindowRectEx(&client, style, FALSE, exStyle);
+        frame.right = frame.left + (client.right - client.left);
+        frame.bottom = frame.top + (client.bottom - client.top);
+    }
+    const wchar_t* windowClass = WindowClass(params.ClassName);
+    // Known before the first message, which comes from inside CreateWindowExW.
+    HWND window = nullptr;
+    WindowState state;
+    state.EraseBackground = params.EraseBackground;
+    state.Background = params.Background;
+    window = CreateWindowExW(exStyle, windowClass, Widen(params.Caption).c_str(), style, frame.left, frame.top,
+                             frame.right - frame.left, frame.bottom - frame.top, AsHwnd(params.Owner), nullptr,
+                             FInstance, &state);
+    if (!window) throw Exception("The window '" + params.Caption + "' cannot be made");
+    return AsWindow(window);
+}
+
+TNativeWindow Win32WindowSystem::CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) {
+    theWindowSystem = this;
+    const TRect& b = params.Bounds;
+    bool pushButton = params.Kind == TChildWindowKind::PushButton;
+    if (!pushButton && !std::count(FWindowClasses.begin(), FWindowClasses.end(), plainChildClass)) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.hInstance = FInstance;
+        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        windowClass.lpszClassName = plainChildClass;
+        RegisterClassExW(&windowClass);
+        FWindowClasses.push_back(plainChildClass);
+    }
+    WindowState state;
+    state.Parent = AsHwnd(parent);
+    state.PushButton = pushButton;
+    state.Background = params.Background;
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (pushButton ? WS_TABSTOP | BS_PUSHBUTTON : WS_CLIPCHILDREN);
+    HWND window = CreateWindowExW(0, pushButton ? L"BUTTON" : plainChildClass, Widen(params.Caption).c_str(), style,
+                                  b.Left, b.Top, b.Width(), b.Height(), AsHwnd(parent), nullptr, FInstance, &state);
+    if (!window) throw Exception("The control '" + params.Caption + "' cannot be made");
+    if (pushButton) {
+        // The system's own class sends us no WM_NCCREATE: keep its state here.
+        FWindows[window] = state;
+        if (params.Font) SendMessageW(window, WM_SETFONT, static_cast<WPARAM>(params.Font), FALSE);
+    }
+    return AsWindow(window);
+}
+
+void Win32WindowSystem::ShowWindow(TNativeWindow handle) {
+    HWND window = AsHwnd(handle);
+    WindowState* state = Find(window);
+    int show = SW_SHOW;
+    if (state && !state->Parent && !GetWindow(window, GW_OWNER)) {
+        // The first main window opens as the program was started: normal,
+        // maximised or minimised (STARTUPINFO's show request).
+        show = FShownFirstWindow ? SW_SHOWNORMAL : SW_SHOWDEFAULT;
+        FShownFirstWindow = true;
+    }
+    ::ShowWindow(window, show);
+}
+
+void Win32WindowSystem::DestroyWindow(TNativeWindow handle) {
+    HWND window = AsHwnd(handle);
+    // Held DCs of this window or its children go first.
+    ReleaseHeldDCs();
+    WindowState* state = Find(window);
+    bool pushButton = state && state->PushButton;
+    ::DestroyWindow(window);
+    if (pushButton) Forget(window);  // our own classes forget on WM_NCDESTROY
+}
+
+TRect Win32WindowSystem::ClientRect(TNativeWindow window) {
+    RECT client{};
+    GetClientRect(AsHwnd(window), &client);
+    return {client.left, client.top, client.right, client.bottom};
+}
+
+Win32WindowSystem::WindowState* Win32WindowSystem::Find(HWND window) {
+    auto it = FWindows.find(window);
+    return it == FWindows.end() ? nullptr : &it->second;
+}
+
+// Drops what the backend keeps for the window and its children, which
+// Windows destroys with it.
+void Win32WindowSystem::Forget(HWND window) {
+    std::vector<HWND> children;
+    for (const auto& [id, state] : FWindows)
+        if (state.Parent == window) children.push_back(id);
+    for (HWND child : children) Forget(child);
+    if (WindowState* state = Find(window)) {
+        ReleaseBuffer(*state);
+        FWindows.erase(window);
+    }
+}
+
+void Win32WindowSystem::WaitAndDispatch() {
+    ReleaseHeldDCs();  // drawing done outside any message
+    MSG msg;
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) throw Exception("The window system's message queue failed");
+    if (got == 0) {
+        // Somebody asked the whole program to quit: close every window.
+        for (const auto& [window, state] : FWindows)
+            if (!state.Parent) Deliver(TEventKind::Close, window);
+        return;
+    }
+    if (ClicksFocusedButton(msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+// Enter, without Shift, Ctrl or Alt, clicks the focused push button (the
+// button itself answers only the space bar).
+bool Win32WindowSystem::ClicksFocusedButton(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+    WindowState* state = Find(msg.hwnd);
+    if (!state || !state->PushButton) return false;
+    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return true;
+    Deliver(TEventKind::Click, msg.hwnd);
+    return true;
+}
+
+void Win32WindowSystem::Deliver(const TWindowEvent& event) {
+    if (!FSink) return;
+    ++FDispatchDepth;
+    FSink->HandleWindowEvent(event);
+    if (--FDispatchDepth == 0) ReleaseHeldDCs();
+}
+
+void Win32WindowSystem::Deliver(TEventKind kind, HWND window) {
+    TWindowEvent event;
+    event.Kind = kind;
+    event.Window = AsWindow(window);
+    Deliver(event);
+}
+
+LRESULT CALLBACK Win32WindowSystem::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE && theWindowSystem) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        theWindowSystem->FWindows[window] = *static_cast<const WindowState*>(create->lpCreateParams);
+    }
+    if (!theWindowSystem) return DefWindowProcW(window, message, wParam, lParam);
+    return theWindowSystem->Handle(window, message, wParam, lParam);
+}
+
+LRESULT Win32WindowSystem::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowState* state = Find(window);
+    if (!state) return DefWindowProcW(window, message, wParam, lParam);
+    switch (message) {
+    case WM_PAINT: HandlePaint(window, *state); return 0;
+    case WM_ERASEBKGND:
+        // A double-buffered window erases nothing on screen: its paint covers every pixel.
+        if (state->EraseBackground) {
+            RECT client;
+            GetClientRect(window, &client);
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            SetDCBrushColor(dc, state->Background);
+            ::FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        }
+        return 1;
+    case WM_SIZE: {
+        TWindowEvent event;
+        event.Kind = TEventKind::Resize;
+        event.Window = AsWindow(window);
+        event.Area = Bounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+        Deliver(event);
+        return 0;
+    }
+    case WM_CLOSE: Deliver(TEventKind::Close, window); return 0;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED && lParam && Find(reinterpret_cast<HWND>(lParam)))
+            Deliver(TEventKind::Click, reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_CAPTURECHANGED: Deliver(TEventKind::CaptureLost, window); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+        TWindowEvent event;
+        event.Kind = message == WM_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
+        event.Window = AsWindow(window);
+        event.Key = KeyFromVirtualKey(wParam);
+        event.Shift = ShiftFromKeys(HeldButtons());
+        event.Time = static_cast<std::uint32_t>(GetMessageTime());
+        Deliver(event);
+        return 0;
+    }
+    case WM_ACTIVATE: HandleActivate(window, *state, wParam); break;
+    case WM_SETFOCUS: HandleFocus(window, *state); return 0;
+    case WM_NCDESTROY: Forget(window); break;
+    default:
+        if (HandleMouse(window, message, wParam, lParam)) return 0;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool Win32WindowSystem::HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TWindowEvent event;
+    switch (message) {
+    case WM_LBUTTONDOWN: event.Kind = TEventKind::MouseDown; event.Button = mbLeft; break;
+    case WM_RBUTTONDOWN: event.Kind = TEventKind::MouseDown; event.Button = mbRight; break;
+    case WM_MBUTTONDOWN: event.Kind = TEventKind::MouseDown; event.Button = mbMiddle; break;
+    case WM_LBUTTONUP: event.Kind = TEventKind::MouseUp; event.Button = mbLeft; break;
+    case WM_RBUTTONUP: event.Kind = TEventKind::MouseUp; event.Button = mbRight; break;
+    case WM_MBUTTONUP: event.Kind = TEventKind::MouseUp; event.Button = mbMiddle; break;
+    case WM_MOUSEMOVE: event.Kind = TEventKind::MouseMove; break;
+    default: return false;
+    }
+    event.Window = AsWindow(window);
+    // Signed: with the capture held the pointer may be left of or above the window.
+    event.X = static_cast<short>(LOWORD(lParam));
+    event.Y = static_cast<short>(HIWORD(lParam));
+    event.Shift = ShiftFromKeys(wParam);
+    event.Time = static_cast<std::uint32_t>(GetMessageTime());
+    Deliver(event);
+    return true;
+}
+
+void Win32WindowSystem::HandlePaint(HWND window, WindowState& state) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    state.PaintDC = dc;
+    TWindowEvent event;
+    event.Kind = TEventKind::Paint;
+    event.Window = AsWindow(window);
+    event.Area = {paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right, paint.rcPaint.bottom};
+    Deliver(event);
+    // The layer may have destroyed the window meanwhile.
+    if (WindowState* still = Find(window)) still->PaintDC = nullptr;
+    EndPaint(window, &paint);
+}
+
+// The focus goes back to the control that had it when the window is
+// activated again.
+void Win32WindowSystem::HandleActivate(HWND window, WindowState& state, WPARAM wParam) {
+    if (LOWORD(wParam) != WA_INACTIVE) return;
+    HWND focus = GetFocus();
+    if (focus && IsChild(window, focus)) state.FocusChild = focus;
+}
+
+void Win32WindowSystem::HandleFocus(HWND window, WindowState& state) {
+    if (state.Parent) return;
+    HWND child = state.FocusChild && IsChild(window, state.FocusChild) ? state.FocusChild
+                                                                         : GetNextDlgTabItem(window, nullptr, FALSE);
+    if (child && child != window) SetFocus(child);
+}
