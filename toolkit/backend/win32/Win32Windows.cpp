@@ -43,6 +43,15 @@ TKey KeyFromVirtualKey(WPARAM key) {
     }
 }
 
+// The first main window opens as the program was started: normal,
+// maximised or minimised (the show request in STARTUPINFO).
+int StartUpShowState() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
 }  // namespace
 
 const wchar_t* Win32WindowSystem::WindowClass(const std::string& className) {
@@ -125,9 +134,7 @@ void Win32WindowSystem::ShowWindow(TNativeWindow handle) {
     WindowState* state = Find(window);
     int show = SW_SHOW;
     if (state && !state->Parent && !GetWindow(window, GW_OWNER)) {
-        // The first main window opens as the program was started: normal,
-        // maximised or minimised (STARTUPINFO's show request).
-        show = FShownFirstWindow ? SW_SHOWNORMAL : SW_SHOWDEFAULT;
+        show = FShownFirstWindow ? SW_SHOWNORMAL : StartUpShowState();
         FShownFirstWindow = true;
     }
     ::ShowWindow(window, show);
