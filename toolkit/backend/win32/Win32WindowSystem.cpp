@@ -66,6 +66,16 @@ void Win32WindowSystem::ReleaseHeldDCs() {
     FHeldDCs.clear();
 }
 
+// Before a window goes: the DCs of it and of its children.
+void Win32WindowSystem::ReleaseHeldDCs(HWND going) {
+    auto goes = [going](const std::pair<HWND, HDC>& held) {
+        return held.first == going || IsChild(going, held.first);
+    };
+    for (const auto& held : FHeldDCs)
+        if (goes(held)) ReleaseDC(held.first, held.second);
+    FHeldDCs.erase(std::remove_if(FHeldDCs.begin(), FHeldDCs.end(), goes), FHeldDCs.end());
+}
+
 HDC Win32WindowSystem::DrawingDC(HWND window) {
     if (WindowState* state = Find(window); state && state->PaintDC) return state->PaintDC;
     return HeldDC(window);

@@ -95,6 +95,7 @@ private:
     HDC DrawingDC(HWND window);
     HDC HeldDC(HWND window);
     void ReleaseHeldDCs();
+    void ReleaseHeldDCs(HWND going);
     HPEN PenFor(COLORREF color);
 
     HINSTANCE FInstance;

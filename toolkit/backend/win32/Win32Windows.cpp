@@ -142,8 +142,7 @@ void Win32WindowSystem::ShowWindow(TNativeWindow handle) {
 
 void Win32WindowSystem::DestroyWindow(TNativeWindow handle) {
     HWND window = AsHwnd(handle);
-    // Held DCs of this window or its children go first.
-    ReleaseHeldDCs();
+    ReleaseHeldDCs(window);
     WindowState* state = Find(window);
     bool pushButton = state && state->PushButton;
     ::DestroyWindow(window);
@@ -181,8 +180,10 @@ void Win32WindowSystem::WaitAndDispatch() {
     if (got == -1) throw Exception("The window system's message queue failed");
     if (got == 0) {
         // Somebody asked the whole program to quit: close every window.
+        std::vector<HWND> topLevel;
         for (const auto& [window, state] : FWindows)
-            if (!state.Parent) Deliver(TEventKind::Close, window);
+            if (!state.Parent) topLevel.push_back(window);
+        for (HWND window : topLevel) Deliver(TEventKind::Close, window);
         return;
     }
     if (ClicksFocusedButton(msg)) return;
