@@ -6,24 +6,13 @@
 #include <signal.h>
 #include <sys/types.h>
 
-#include <fstream>
-#include <string>
-
 #include "DragFixture.h"
+#include "ProcessFigures.h"
 #include "WaitUntil.h"
 
 using namespace e2e;
 
 namespace {
-
-// The state letter of /proc/<pid>/stat: 'T' while stopped by a signal.
-char ProcessState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const std::size_t afterName = line.rfind(')');
-  return afterName == std::string::npos || afterName + 2 >= line.size() ? '?' : line[afterName + 2];
-}
 
 // Stops the process and lets it go on at the end of the scope, whatever happens between.
 class StoppedProcess {
