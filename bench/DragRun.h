@@ -30,8 +30,12 @@ struct RunFigures {
 struct RequestFigures {
   int motionsSent = 0;
   RequestTally tally;
-  // Each motion event delivered while dragging is one drag step.
-  double Steps() const { return double(tally.motionEvents); }
+  // The server merges queued pointer motions, so fewer steps are made than
+  // motions sent; each step copies the picture exactly once.
+  double Steps() const {
+    const auto copies = tally.requestsByName.find("CopyArea");
+    return copies == tally.requestsByName.end() ? 0 : double(copies->second);
+  }
   double RequestsPerStep() const { return double(tally.requests) / Steps(); }
   double BytesPerStep() const { return double(tally.bytes) / Steps(); }
 };

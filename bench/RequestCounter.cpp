@@ -74,8 +74,6 @@ void RequestCounter::Start(XID resource) {
   range->ext_requests.ext_major.last = 255;
   range->ext_requests.ext_minor.first = 0;
   range->ext_requests.ext_minor.last = 65535;
-  range->delivered_events.first = MotionNotify;
-  range->delivered_events.last = MotionNotify;
   XRecordClientSpec client = resource;
   recording_ = new Recording;
   recording_->context = XRecordCreateContext(control_, 0, &client, 1, &range, 1);
@@ -88,9 +86,7 @@ void RequestCounter::Start(XID resource) {
   XSync(control_, False);
   auto intercept = [](XPointer closure, XRecordInterceptData* data) {
     auto* recording = reinterpret_cast<Recording*>(closure);
-    if (data->category == XRecordFromServer && (data->data[0] & 0x7F) == MotionNotify) {
-      ++recording->tally.motionEvents;
-    } else if (data->category == XRecordFromClient) {
+    if (data->category == XRecordFromClient) {
       ++recording->tally.requests;
       recording->tally.bytes += long(data->data_len) * 4;
       ++recording->byOpcode[data->data[0]];

@@ -9,7 +9,6 @@ namespace bench {
 
 // What one client sent the X server between Start and Stop.
 struct RequestTally {
-  long motionEvents = 0;  // MotionNotify events the server delivered to the client
   long requests = 0;
   long bytes = 0;
   std::map<std::string, long> requestsByName;  // "CopyArea", "PolySegment", ...
@@ -17,9 +16,7 @@ struct RequestTally {
 
 // Counts the requests of one client as the X server sees them, through the
 // RECORD extension: every request it receives from that client, with its
-// length, and the motion events it delivers to that client (the server may
-// merge queued motions of the pointer, so these, not the motions sent, are
-// the drag steps). Two connections of its own: one to control the recording, one
+// length. Two connections of its own: one to control the recording, one
 // the recorded data arrives on.
 class RequestCounter {
  public:

@@ -123,7 +123,7 @@ void PrintSummary(const Summary& program, const Summary& minimal) {
 void PrintRequests(const bench::RequestFigures& program, const bench::RequestFigures& minimal) {
   std::cout << "\nRequests per drag step, counted by the X server (RECORD); " << program.motionsSent
             << " motions sent to each\n                                   Quenstrel  minimal_drag\n";
-  PrintRow("drag steps (motion events delivered)", program.Steps(), minimal.Steps(), false);
+  PrintRow("drag steps (picture copies)", program.Steps(), minimal.Steps(), false);
   PrintRow("requests per step", program.RequestsPerStep(), minimal.RequestsPerStep(), false);
   PrintRow("bytes per step", program.BytesPerStep(), minimal.BytesPerStep(), false);
   std::map<std::string, std::pair<double, double>> byName;
