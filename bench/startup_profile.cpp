@@ -89,8 +89,8 @@ void Run() {
   Application->Initialize();
   profile.Step("display connection and backend set-up");
   {
-    const TFormObject tree = ParseFormDescription(FindResource("TFORM1"));
-    profile.Step("description parsing (" + std::to_string(FindResource("TFORM1").size() / 1024) +
+    const TFormObject tree = ParseFormDescription(RequireResource("TFORM1"));
+    profile.Step("description parsing (" + std::to_string(RequireResource("TFORM1").size() / 1024) +
                  " KiB of text)");
     const std::vector<std::uint8_t> file = PictureFile(tree);
     const DecodedImage picture = DecodeBmp(file.data(), file.size());

@@ -1,5 +1,5 @@
-// What a fuzz target links in place of a backend and the generated resource
-// table: readers of bytes need neither a display nor embedded resources.
+// What a fuzz target links in place of a backend: readers of bytes need
+// neither a display nor resources stored with the executable.
 #include "Resources.h"
 #include "WindowSystem.h"
 
@@ -7,7 +7,4 @@ std::unique_ptr<TWindowSystem> OpenWindowSystem() {
     throw EWindowSystemUnavailable("fuzz targets have no window system");
 }
 
-const TResource* ResourceTable() {
-    static const TResource none[] = {{nullptr, nullptr, 0}};
-    return none;
-}
+std::optional<std::string_view> LookupResource(std::string_view) { return std::nullopt; }
