@@ -1,13 +1,10 @@
 #include "DragRun.h"
 
 #include <X11/extensions/XTest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +13,7 @@
 #include "Desktop.h"
 #include "Environment.h"
 #include "FormLayout.h"
+#include "ProcessFigures.h"
 #include "Screen.h"
 #include "TemporaryFile.h"
 #include "UserInput.h"
@@ -39,38 +37,12 @@ double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// User plus system CPU time the process has used so far.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // Fields after the command name, which is in parentheses and may hold spaces.
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 14; ++i) fields >> field;
-  long userTicks = 0, systemTicks = 0;
-  fields >> userTicks >> systemTicks;
-  return double(userTicks + systemTicks) / double(sysconf(_SC_CLK_TCK));
-}
-
-long PeakResidentKiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string field; status >> field;) {
-    if (field == "VmHWM:") {
-      long kib = -1;
-      status >> kib;
-      return kib;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return -1;
-}
-
 class DragRun {
  public:
   DragRun(const DragSubject& subject, const std::string& displayName, const e2e::RgbImage& picture)
       : subject_(subject),
         picture_(picture),
+        displayName_(displayName),
         environment_(e2e::Environment::Inherited().Set("DISPLAY", displayName)),
         connection_(displayName),
         screen_(connection_.Get()),
@@ -81,12 +53,25 @@ class DragRun {
     RunFigures figures;
     figures.startUpMilliseconds = StartAndWaitForFirstFrame();
     GrabRedLine();
-    const double cpuBefore = CpuSeconds(process_->Pid());
+    const double cpuBefore = e2e::CpuSeconds(process_->Pid());
     const double milliseconds = DragAndWaitForFinalColumn(motions);
-    figures.cpuMicrosecondsPerStep = (CpuSeconds(process_->Pid()) - cpuBefore) * 1e6 / motions;
+    figures.cpuMicrosecondsPerStep = (e2e::CpuSeconds(process_->Pid()) - cpuBefore) * 1e6 / motions;
     figures.stepMicroseconds = milliseconds * 1000.0 / motions;
     figures.stepsPerSecond = motions / (milliseconds / 1000.0);
-    figures.peakResidentKiB = PeakResidentKiB(process_->Pid());
+    figures.peakResidentKiB = e2e::PeakResidentKiB(process_->Pid());
+    Close();
+    return figures;
+  }
+
+  RequestFigures CountRequests(int motions) {
+    StartAndWaitForFirstFrame();
+    GrabRedLine();
+    RequestCounter counter(displayName_);
+    counter.Start(window_);
+    DragAndWaitForFinalColumn(motions);
+    RequestFigures figures;
+    figures.motionsSent = motions;
+    figures.tally = counter.Stop();
     Close();
     return figures;
   }
@@ -174,6 +159,7 @@ class DragRun {
 
   const DragSubject& subject_;
   const e2e::RgbImage& picture_;
+  std::string displayName_;
   e2e::Environment environment_;
   e2e::XConnection connection_;
   e2e::Screen screen_;
@@ -189,6 +175,11 @@ class DragRun {
 RunFigures MeasureDrag(const DragSubject& subject, const std::string& displayName, int motions,
                        const e2e::RgbImage& picture) {
   return DragRun(subject, displayName, picture).Measure(motions);
+}
+
+RequestFigures CountDragRequests(const DragSubject& subject, const std::string& displayName,
+                                 int motions, const e2e::RgbImage& picture) {
+  return DragRun(subject, displayName, picture).CountRequests(motions);
 }
 
 }  // namespace bench

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestCounter.h"
 #include "RgbImage.h"
 
 namespace bench {
@@ -25,11 +26,30 @@ struct RunFigures {
   long peakResidentKiB = 0;        // VmHWM just before the window is closed
 };
 
+// The requests the subject sent the X server for its drag steps.
+struct RequestFigures {
+  int motionsSent = 0;
+  RequestTally tally;
+  // The server merges queued pointer motions, so fewer steps are made than
+  // motions sent; each step copies the picture exactly once.
+  double Steps() const {
+    const auto copies = tally.requestsByName.find("CopyArea");
+    return copies == tally.requestsByName.end() ? 0 : double(copies->second);
+  }
+  double RequestsPerStep() const { return double(tally.requests) / Steps(); }
+  double BytesPerStep() const { return double(tally.bytes) / Steps(); }
+};
+
 // Starts the subject on the display, presses on its red line, sends
 // `motions` motion events as fast as XTest takes them, waits until the last
 // one's column shows, then closes it. Throws std::runtime_error with the
 // reason (and the subject's standard error) when any of that fails.
 RunFigures MeasureDrag(const DragSubject& subject, const std::string& displayName, int motions,
                        const e2e::RgbImage& picture);
+
+// Like MeasureDrag, but counts the requests of the `motions` drag steps
+// (RECORD on the X server) instead of timing them.
+RequestFigures CountDragRequests(const DragSubject& subject, const std::string& displayName,
+                                 int motions, const e2e::RgbImage& picture);
 
 }  // namespace bench

@@ -8,14 +8,20 @@
 // medians, since other load on the machine slows single runs.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DragRun.h"
+#include "Environment.h"
+#include "TemporaryFile.h"
 #include "PictureFile.h"
 #include "VirtualDisplay.h"
 
@@ -25,6 +31,9 @@ constexpr int kDefaultMotions = 20000;
 constexpr int kFewestMotions = 10000;
 constexpr int kDefaultRounds = 5;
 constexpr double kTargetRatio = 1.2;
+constexpr int kCountedMotions = 1000;
+// One picture copy and three one-pixel lines.
+constexpr double kTargetRequestsPerStep = 4;
 
 struct Options {
   int motions = kDefaultMotions;
@@ -111,6 +120,35 @@ void PrintSummary(const Summary& program, const Summary& minimal) {
             << (ratio <= kTargetRatio ? "met" : "NOT met") << " (" << ratio << " x)\n";
 }
 
+void PrintRequests(const bench::RequestFigures& program, const bench::RequestFigures& minimal) {
+  std::cout << "\nRequests per drag step, counted by the X server (RECORD); " << program.motionsSent
+            << " motions sent to each\n                                   Quenstrel  minimal_drag\n";
+  PrintRow("drag steps (picture copies)", program.Steps(), minimal.Steps(), false);
+  PrintRow("requests per step", program.RequestsPerStep(), minimal.RequestsPerStep(), false);
+  PrintRow("bytes per step", program.BytesPerStep(), minimal.BytesPerStep(), false);
+  std::map<std::string, std::pair<double, double>> byName;
+  for (const auto& [name, count] : program.tally.requestsByName) byName[name].first = double(count) / program.Steps();
+  for (const auto& [name, count] : minimal.tally.requestsByName) byName[name].second = double(count) / minimal.Steps();
+  for (const auto& [name, perStep] : byName) PrintRow("  " + name, perStep.first, perStep.second, false);
+  const double requests = program.RequestsPerStep();
+  std::cout << "\nTarget: " << kTargetRequestsPerStep << " requests per drag step, no more bytes than minimal_drag: "
+            << (requests <= kTargetRequestsPerStep && program.BytesPerStep() <= minimal.BytesPerStep() ? "met"
+                                                                                                   : "NOT met")
+            << " (" << requests << " requests, " << program.BytesPerStep() << " bytes)\n";
+}
+
+// Where start-up time and memory go: startup_profile on the same display.
+void PrintStartUpProfile(const std::string& displayName) {
+  e2e::TemporaryFile output("startup-profile");
+  e2e::ChildProcess profile({STARTUP_PROFILE_PROGRAM},
+                            e2e::Environment::Inherited().Set("DISPLAY", displayName),
+                            e2e::ChildOutput{output.Path(), output.Path()});
+  const auto status = profile.WaitForExit(std::chrono::seconds(60));
+  std::cout << '\n' << output.Contents();
+  if (!status || !status->exitedNormally || status->code != 0)
+    throw std::runtime_error("startup_profile failed");
+}
+
 void Run(const Options& options) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
   const bench::DragSubject program{"Quenstrel", {QUENSTREL_PROGRAM}, "Form1", true};
@@ -130,6 +168,9 @@ void Run(const Options& options) {
   }
   std::cout << std::setprecision(2);
   PrintSummary(Medians(programRuns), Medians(minimalRuns));
+  PrintRequests(bench::CountDragRequests(program, display.Name(), kCountedMotions, picture),
+                bench::CountDragRequests(minimal, display.Name(), kCountedMotions, picture));
+  PrintStartUpProfile(display.Name());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
  * allows, in raw Xlib. A window laid out like the program's, its picture
  * uploaded once to a server-side pixmap, the scene drawn on the first
  * expose with the red line selected; while a button is held, each
- * MotionNotify copies the picture once and draws three one-pixel lines.
+ * MotionNotify copies the picture once and draws three one-pixel lines:
+ * four requests, since each colour has a GC of its own.
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -24,7 +25,7 @@ enum {
 
 static Display *dpy;
 static Window win;
-static GC gc;
+static GC gc, redgc, bluegc;  /* gc: picture copies and the background colour */
 static Pixmap picture;
 static unsigned long bg, red, blue;
 static int redx = 100, bluex = 120;
@@ -92,18 +93,27 @@ loadpicture(const char *path, Visual *visual, int depth)
 }
 
 static void
-line(int x, unsigned long colour)
+line(int x, GC colour)
 {
-	XSetForeground(dpy, gc, colour);
-	XDrawLine(dpy, win, gc, x, LineTop, x, LineTop + LineLength);
+	XDrawLine(dpy, win, colour, x, LineTop, x, LineTop + LineLength);
+}
+
+static GC
+colourgc(unsigned long colour)
+{
+	XGCValues gcv;
+	gcv.graphics_exposures = False;
+	gcv.cap_style = CapNotLast;  /* the line's end point is not painted */
+	gcv.foreground = colour;
+	return XCreateGC(dpy, win, GCGraphicsExposures | GCCapStyle | GCForeground, &gcv);
 }
 
 static void
 scene(void)
 {
 	XCopyArea(dpy, picture, win, gc, 0, 0, PicW, PicH, CopyX, CopyY);
-	line(redx, red);
-	line(bluex, blue);
+	line(redx, redgc);
+	line(bluex, bluegc);
 }
 
 /* One drag step of the red line, kept left of the blue one. */
@@ -111,10 +121,10 @@ static void
 step(int x)
 {
 	XCopyArea(dpy, picture, win, gc, 0, 0, PicW, PicH, CopyX, CopyY);
-	line(redx, bg);
+	line(redx, gc);
 	redx = x < bluex ? x : bluex - 1;
-	line(redx, red);
-	line(bluex, blue);
+	line(redx, redgc);
+	line(bluex, bluegc);
 }
 
 int
@@ -138,10 +148,9 @@ main(int argc, char *argv[])
 	XSelectInput(dpy, win, ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask);
 	Atom wmdelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
 	XSetWMProtocols(dpy, win, &wmdelete, 1);
-	XGCValues gcv;
-	gcv.graphics_exposures = False;
-	gcv.cap_style = CapNotLast;  /* the line's end point is not painted */
-	gc = XCreateGC(dpy, win, GCGraphicsExposures | GCCapStyle, &gcv);
+	gc = colourgc(bg);
+	redgc = colourgc(red);
+	bluegc = colourgc(blue);
 	picture = loadpicture(argv[1], visual, depth);
 	XMapWindow(dpy, win);
 
@@ -170,6 +179,8 @@ main(int argc, char *argv[])
 			if ((Atom)ev.xclient.data.l[0] == wmdelete) {
 				XFreePixmap(dpy, picture);
 				XFreeGC(dpy, gc);
+				XFreeGC(dpy, redgc);
+				XFreeGC(dpy, bluegc);
 				XCloseDisplay(dpy);
 				return 0;
 			}

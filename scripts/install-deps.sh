@@ -8,6 +8,7 @@ packages=(
   libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
   libxtst-dev xvfb openbox libpng-dev libgtest-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
+  clang libclang-rt-dev valgrind
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ImageAssertions.h"
 #include "WaitUntil.h"
 
 using namespace e2e;
@@ -15,6 +16,10 @@ namespace {
 // program has handled every event sent before the repaint was asked for.
 // (The harness's own catch-up area lies where dragged lines can go.)
 constexpr Rect kQuietPartOfImage1{628, 30, 40, 40};
+
+// Image1's rows that the lines cross, in client coordinates.
+constexpr Rect kImage1LineBand{form::kImage1.x, form::kLineFirstRow, form::kImage1.width,
+                               form::kImage1.y + form::kImage1.height - form::kLineFirstRow};
 
 }  // namespace
 
@@ -103,4 +108,15 @@ RgbImage DragFixture::WipedClient() {
 
 ::testing::AssertionResult DragFixture::ShowsNow(const DragScene& scene) {
   return ShowsScene(Session().CaptureClient(), picture_, scene);
+}
+
+::testing::AssertionResult DragFixture::Image1LineBandSweptExcept(int blueColumn) {
+  const RgbImage band = Session().CaptureClient(kImage1LineBand);
+  const int inBand = blueColumn - kImage1LineBand.x;
+  for (int x = 0; x < band.Width(); ++x) {
+    const RgbImage column = band.Crop({x, 0, 1, band.Height()});
+    auto result = AllPixelsAre(column, x == inBand ? form::kPureBlue : form::kBackground);
+    if (!result) return result << " in Image1's column " << x;
+  }
+  return ::testing::AssertionSuccess();
 }

@@ -31,6 +31,11 @@ class DragFixture : public FormTest {
   // Image1, and Button1 as it looks now (it may show a focus mark).
   e2e::RgbImage WipedClient();
   ::testing::AssertionResult ShowsNow(const e2e::DragScene& scene);
+  // After a captured drag of the blue line across Image1: Image1's rows that
+  // the lines cross show the background in every column, except the blue
+  // line at `blueColumn` (if that lies over Image1). A column no drag step
+  // erased still shows the picture.
+  ::testing::AssertionResult Image1LineBandSweptExcept(int blueColumn);
 
   const e2e::RgbImage& PictureImage() const { return picture_; }
 

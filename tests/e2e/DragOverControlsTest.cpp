@@ -10,9 +10,6 @@ using namespace e2e;
 
 namespace {
 
-// Image1's rows that the lines cross, in client coordinates.
-constexpr Rect kImage1LineBand{form::kImage1.x, form::kLineFirstRow, form::kImage1.width,
-                               form::kImage1.y + form::kImage1.height - form::kLineFirstRow};
 constexpr Rect kImage1AboveLines{form::kImage1.x, form::kImage1.y, form::kImage1.width,
                                  form::kLineFirstRow - form::kImage1.y};
 
@@ -34,19 +31,6 @@ class DragOverControlsTest : public DragFixture {
               FormSession::kTimeout);
   }
 
-  // The band shows the background, except a line at `blueColumn` (if
-  // that lies over Image1).
-  ::testing::AssertionResult BandIsSweptExcept(int blueColumn) {
-    const RgbImage band = Session().CaptureClient(kImage1LineBand);
-    const int inBand = blueColumn - kImage1LineBand.x;
-    for (int x = 0; x < band.Width(); ++x) {
-      const RgbImage column = band.Crop({x, 0, 1, band.Height()});
-      auto result = AllPixelsAre(column, x == inBand ? form::kPureBlue : form::kBackground);
-      if (!result) return result << " in Image1's column " << x;
-    }
-    return ::testing::AssertionSuccess();
-  }
-
   ::testing::AssertionResult Image1AboveTheLinesUntouched() {
     const Rect inPicture = kImage1AboveLines.MovedBy({-form::kImage1.x, -form::kImage1.y});
     return SamePixels(PictureImage().Crop(inPicture), Session().CaptureClient(kImage1AboveLines));
@@ -61,7 +45,7 @@ TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   SweepBlueTo(pastImage1);
 
   EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, pastImage1)));
-  EXPECT_TRUE(BandIsSweptExcept(pastImage1)) << "Image1's band under the lines' rows";
+  EXPECT_TRUE(Image1LineBandSweptExcept(pastImage1)) << "Image1's band under the lines' rows";
   EXPECT_TRUE(Image1AboveTheLinesUntouched());
   EXPECT_TRUE(SamePixels(button1Before, Session().CaptureClient(form::kButton1)))
       << "Button1 was painted over";

@@ -30,7 +30,10 @@ constexpr Rect kCatchUpArea{628, 152, 40, 40};
 }  // namespace
 
 FormSession::FormSession(const std::string& executable)
-    : program_(executable, Environment::Inherited().Set("DISPLAY", display_.Name())),
+    : FormSession(std::vector<std::string>{executable}) {}
+
+FormSession::FormSession(const std::vector<std::string>& command)
+    : program_(command, Environment::Inherited().Set("DISPLAY", display_.Name())),
       connection_(display_.Name()),
       screen_(connection_.Get()),
       windows_(connection_.Get()),

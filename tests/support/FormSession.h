@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Desktop.h"
 #include "Geometry.h"
@@ -30,6 +31,8 @@ class FormSession {
   // Throws std::runtime_error (with the program's exit status and standard
   // error, if it ended) when the window is not shown in time.
   explicit FormSession(const std::string& executable);
+  // The program started by a command that wraps it (valgrind, for one).
+  explicit FormSession(const std::vector<std::string>& command);
 
   ProgramUnderTest& Program() { return program_; }
   Screen& Pixels() { return screen_; }

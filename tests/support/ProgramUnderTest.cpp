@@ -4,6 +4,10 @@ namespace e2e {
 
 ProgramUnderTest::ProgramUnderTest(const std::string& executable,
                                    const Environment& environment)
-    : process_({executable}, environment, ChildOutput{"/dev/null", stderr_.Path()}) {}
+    : ProgramUnderTest(std::vector<std::string>{executable}, environment) {}
+
+ProgramUnderTest::ProgramUnderTest(const std::vector<std::string>& command,
+                                   const Environment& environment)
+    : process_(command, environment, ChildOutput{"/dev/null", stderr_.Path()}) {}
 
 }  // namespace e2e

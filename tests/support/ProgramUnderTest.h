@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "Environment.h"
@@ -16,6 +17,12 @@ namespace e2e {
 class ProgramUnderTest {
  public:
   ProgramUnderTest(const std::string& executable, const Environment& environment);
+  // Runs command[0] with the further arguments (a checker wrapping the program).
+  ProgramUnderTest(const std::vector<std::string>& command, const Environment& environment);
+
+  // The process started; signals sent to it reach the program itself unless
+  // a command wraps it.
+  pid_t Pid() const { return process_.Pid(); }
 
   bool IsRunning() { return process_.IsRunning(); }
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout) {

@@ -14,9 +14,15 @@ UserInput::UserInput(Display* display) : display_(display) {
 }
 
 void UserInput::MoveTo(Point point) {
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), point.x, point.y, CurrentTime);
+  QueueMoveTo(point);
   XSync(display_, False);
 }
+
+void UserInput::QueueMoveTo(Point point) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), point.x, point.y, CurrentTime);
+}
+
+void UserInput::Flush() { XFlush(display_); }
 
 void UserInput::Press(MouseButton button) { SendButton(button, true); }
 

@@ -19,6 +19,10 @@ class UserInput {
   explicit UserInput(Display* display);
 
   void MoveTo(Point point);
+  // Moves without waiting for the server: for floods of motion, sent as
+  // fast as the connection takes them. Flush sends what is still buffered.
+  void QueueMoveTo(Point point);
+  void Flush();
   void Press(MouseButton button);
   void Release(MouseButton button);
   void Click(Point point, MouseButton button = MouseButton::Left);

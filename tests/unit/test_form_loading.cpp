@@ -230,6 +230,10 @@ TEST_F(FormLoading, EveryBrokenDescriptionIsAnExceptionNamingTheProblemAndItsLin
     const std::string head = "object LoadTestForm: TLoadTestForm";
     const std::string badCount = PictureProperty(PictureData("TBitmap", kBmp, kBmp.size() + 1));
     const std::string notABitmap = PictureProperty(PictureData("TIcon", kBmp, kBmp.size()));
+    Bytes hugeBmp = kBmp;  // claims 5000 x 5000 pixels; the header alone must be refused
+    for (std::size_t field : {18u, 22u})
+        for (int i = 0; i < 4; ++i) hugeBmp[field + i] = std::uint8_t(5000u >> (8 * i));
+    const std::string hugePicture = PictureProperty(PictureData("TBitmap", hugeBmp, hugeBmp.size()));
     const std::vector<BrokenCase> cases = {
         {"unknown class", Lines({head, "  object Picture1: TNoSuchControl", "  end", "end"}),
          {"line 2", "TNoSuchControl"}},
@@ -266,6 +270,9 @@ TEST_F(FormLoading, EveryBrokenDescriptionIsAnExceptionNamingTheProblemAndItsLin
         {"picture data of an unknown graphic class",
          Lines({head, "  object Picture1: TImage", notABitmap, "  end", "end"}),
          {"line 3", "TIcon"}},
+        {"picture larger than a bitmap may be",
+         Lines({head, "  object Picture1: TImage", hugePicture, "  end", "end"}),
+         {"line 3", "Picture1.Picture.Data", "5000 x 5000 pixels is larger than"}},
         {"two components of one name",
          Lines({head, "  object Button1: TButton", "  end", "  object Button1: TButton", "  end", "end"}),
          {"line 4", "Button1"}},

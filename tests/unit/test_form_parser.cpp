@@ -201,4 +201,25 @@ TEST(FormParser, RejectsAbsurdNestingInsteadOfExhaustingTheStack) {
         << message;
 }
 
+TEST(FormParser, RefusesATextLongerThanADescriptionMayBe) {
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::string text = "object A: B\n  X = 'padding'\nend\n";
+    text.resize(limit, '\n');
+    EXPECT_NO_THROW(ParseFormDescription(text)) << "a description just at the limit";
+    text.push_back('\n');
+    EXPECT_EQ(ErrorOf(text), "Window description: 16777217 bytes is larger than the 16777216 bytes a description may have");
+}
+
+// Each binary block once reserved room for half the text after it, and kept
+// it: many small blocks in a long text made memory grow with the square.
+TEST(FormParser, ABinaryBlockKeepsRoomForItsOwnBytesOnly) {
+    std::string text = "object A: B\n  D = {0102}\n";
+    text += std::string(100000, '\n');
+    text += "end\n";
+    const TFormObject object = ParseFormDescription(text);
+    ASSERT_EQ(object.Properties.size(), 1u);
+    EXPECT_EQ(object.Properties[0].Value.Bytes, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_LE(object.Properties[0].Value.Bytes.capacity(), 16u);
+}
+
 }  // namespace

@@ -167,6 +167,8 @@ Bytes Valid24With(std::size_t field, std::uint32_t value) {
 TEST(BmpDecoder, RejectsMalformedInputNamingTheProblem) {
     const StoredDib indexPastTable{2, 1, 8, 40, 2, {0, 0xFFFFFF}, {{1, 5, 0, 0}}};
     const StoredDib hugeButEmpty{32768, 32768, 32, 40, 0, {}, {{0, 0, 0, 0}}};
+    const StoredDib largestButEmpty{4096, -4096, 1, 40, 2, {0, 0xFFFFFF}, {{0, 0, 0, 0}}};
+    const StoredDib onePixelTooMany{4097, 4096, 1, 40, 2, {0, 0xFFFFFF}, {{0, 0, 0, 0}}};
     const StoredDib eightBitTableCut{1, 1, 8, 40, 0, {}, {}};
     const StoredDib tableTooLarge{1, 1, 8, 40, 300, {}, {{0, 0, 0, 0}}};
     struct Case {
@@ -189,14 +191,19 @@ TEST(BmpDecoder, RejectsMalformedInputNamingTheProblem) {
         {"zero width", Valid24With(WidthField, 0), "invalid dimensions 0 x 2"},
         {"negative width", Valid24With(WidthField, 0xFFFFFFFF), "invalid dimensions -1 x 2"},
         {"zero height", Valid24With(HeightField, 0), "invalid dimensions 2 x 0"},
-        {"absurd width", Valid24With(WidthField, 40000), "dimensions 40000 x 2 are too large"},
+        {"absurd width", Valid24With(WidthField, 40000), "dimensions 40000 x 2 are too large (at most 32768 a side)"},
         {"most negative height", Valid24With(HeightField, 0x80000000), "are too large"},
         {"16 bpp", Valid24With(BitsField, 16), "unsupported bit depth 16"},
         {"run-length compressed", Valid24With(CompressionField, 1), "unsupported compression 1"},
         {"pixel offset past the end", Valid24With(PixelOffsetField, 0xFFFFFFFF), "truncated pixel data"},
         {"pixel offset inside headers", Valid24With(PixelOffsetField, 20), "pixel data offset 20 lies inside"},
         {"last byte missing", truncated, "truncated pixel data"},
-        {"32768 x 32768 with no pixels", BuildBmp(hugeButEmpty), "truncated pixel data"},
+        // A header alone must not make the decoder allocate for the pixels it claims.
+        {"32768 x 32768 with no pixels", BuildBmp(hugeButEmpty),
+         "32768 x 32768 pixels is larger than the 16777216 pixels a bitmap may have"},
+        {"4096 x 4096 is allowed, but has no pixels", BuildBmp(largestButEmpty), "truncated pixel data"},
+        {"one column more than 4096 x 4096", BuildBmp(onePixelTooMany),
+         "4097 x 4096 pixels is larger than the 16777216 pixels a bitmap may have"},
         {"colour table cut", tableCut, "truncated colour table"},
         {"colour table too large for the depth", BuildBmp(tableTooLarge),
          "colour table of 300 entries is too large for 8 bits per pixel"},
@@ -268,6 +275,8 @@ TEST(IcoDecoder, RejectsMalformedInputNamingTheProblem) {
     maskCut.resize(maskCut.size() - 1);
     Bytes oddHeight = FourBitIconDib();
     PatchU32(oddHeight, 8, 3);
+    Bytes tooWide = FourBitIconDib();
+    PatchU32(tooWide, 4, 257);
     struct Case {
         const char* Name;
         Bytes Input;
@@ -281,6 +290,8 @@ TEST(IcoDecoder, RejectsMalformedInputNamingTheProblem) {
         {"image past the end", offsetPastEnd, "lies past the end of the"},
         {"mask cut", BuildIco({{2, 2, 4, maskCut}}), "image 1: truncated AND mask"},
         {"odd DIB height", BuildIco({{2, 2, 4, oddHeight}}), "Icon, image 1: Bitmap: icon image height 3"},
+        {"wider than an icon can be", BuildIco({{2, 2, 4, tooWide}}),
+         "Icon, image 1: Bitmap: icon image 257 x 2 is larger than the 256 x 256 an icon image may be"},
         {"unsupported depth", BuildIco({{2, 2, 16, IconDib(2, 2, 16, {}, {}, {})}}),
          "Icon, image 1: Bitmap: unsupported bit depth 16"},
         {"only PNG", BuildIco({{16, 16, 32, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}}}),

@@ -12,6 +12,11 @@ constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t MinInfoHeaderSize = 40;
 constexpr std::uint32_t UncompressedRgb = 0;
 constexpr std::int64_t MaxDimension = 32768;
+// 4096 x 4096: a decoded picture takes at most 64 MiB, whatever a small
+// 1-bit file claims.
+constexpr std::int64_t MaxPixels = 4096 * 4096;
+// An icon directory cannot describe a larger image.
+constexpr std::int64_t MaxIconDimension = 256;
 constexpr std::uint32_t Opaque = 0xFF000000u;
 
 [[noreturn]] void Fail(const std::string& problem) { throw Exception("Bitmap: " + problem); }
@@ -65,9 +70,17 @@ DibFormat ReadDibFormat(const std::uint8_t* data, std::size_t size, std::size_t 
         if (rowCount % 2 != 0)
             Fail("icon image height " + std::to_string(rowCount) + " does not count colour and mask rows");
         rowCount /= 2;
+        if (width > MaxIconDimension || rowCount > MaxIconDimension)
+            Fail("icon image " + std::to_string(width) + " x " + std::to_string(rowCount) + " is larger than the " +
+                 std::to_string(MaxIconDimension) + " x " + std::to_string(MaxIconDimension) +
+                 " an icon image may be");
     }
     if (width > MaxDimension || rowCount > MaxDimension)
-        Fail("dimensions " + std::to_string(width) + " x " + std::to_string(rowCount) + " are too large");
+        Fail("dimensions " + std::to_string(width) + " x " + std::to_string(rowCount) + " are too large (at most " +
+             std::to_string(MaxDimension) + " a side)");
+    if (width * rowCount > MaxPixels)
+        Fail(std::to_string(width) + " x " + std::to_string(rowCount) + " pixels is larger than the " +
+             std::to_string(MaxPixels) + " pixels a bitmap may have");
     format.Width = static_cast<int>(width);
     format.Rows = static_cast<int>(rowCount);
     format.BottomUp = height > 0;

@@ -9,6 +9,9 @@ namespace {
 
 // Deep enough for any real window, shallow enough that recursion stays cheap.
 constexpr int MaxObjectDepth = 100;
+// Room for a window with a large picture (8 MiB of bitmap in hex); a longer
+// text is not a window description but a file that would exhaust memory.
+constexpr std::size_t MaxDescriptionBytes = 16 * 1024 * 1024;
 constexpr unsigned long MaxCharacterCode = 0x10FFFF;
 
 [[noreturn]] void Fail(int line, const std::string& problem) {
@@ -128,7 +131,9 @@ public:
     // and line breaks between digits are ignored.
     std::vector<std::uint8_t> ReadBinary(int openLine) {
         std::vector<std::uint8_t> bytes;
-        bytes.reserve((text_.size() - pos_) / 2);
+        // Room for this block alone: every block of a long text must not hold on to the rest's size.
+        const std::size_t close = text_.find('}', pos_);
+        if (close != std::string_view::npos) bytes.reserve((close - pos_) / 2);
         int highNibble = -1;
         for (;;) {
             if (AtEnd()) Fail(openLine, "binary data is missing its closing '}'");
@@ -436,5 +441,8 @@ private:
 }  // namespace
 
 TFormObject ParseFormDescription(std::string_view text) {
+    if (text.size() > MaxDescriptionBytes)
+        throw Exception("Window description: " + std::to_string(text.size()) + " bytes is larger than the " +
+                        std::to_string(MaxDescriptionBytes) + " bytes a description may have");
     return Parser(text).ParseDocument();
 }

@@ -1,0 +1,124 @@
+// startup_profile
+//
+// Where the program's start-up time and memory go: the steps of its
+// start-up done one by one in this process, on $DISPLAY, each timed and
+// followed by the resident memory it added. The program's own form class,
+// window description and picture are linked in, so the figures are the
+// program's. What is left of the start-up measured from outside (process
+// start, window creation, mapping, first paint) is the rest.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "BmpDecoder.h"
+#include "FormParser.h"
+#include "Forms.h"
+#include "Quenstrel0.h"
+#include "Resources.h"
+#include "TApplication.h"
+#include "TBitmap.h"
+#include "WindowSystem.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string name; status >> name;) {
+    if (name == field) {
+      long kib = -1;
+      status >> kib;
+      return kib;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return -1;
+}
+
+class Profile {
+ public:
+  Profile() : last_(Clock::now()), lastResident_(StatusKiB("VmRSS:")) {
+    std::cout << "Start-up of Quenstrel, step by step in one process\n"
+              << "resident at main() (program and shared libraries): " << lastResident_ << " KiB\n\n"
+              << std::left << std::setw(66) << "step" << std::right << std::setw(10) << "ms"
+              << std::setw(16) << "+resident KiB\n";
+  }
+
+  void Step(const std::string& name) {
+    const auto now = Clock::now();
+    const long resident = StatusKiB("VmRSS:");
+    const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
+    std::cout << std::left << std::setw(66) << name << std::right << std::fixed << std::setprecision(2)
+              << std::setw(10) << ms << std::setw(15) << resident - lastResident_ << "\n";
+    totalMs_ += ms;
+    last_ = Clock::now();
+    lastResident_ = StatusKiB("VmRSS:");
+  }
+
+  void Summary() {
+    std::cout << "\nsum of the steps: " << std::setprecision(2) << totalMs_ << " ms; resident now "
+              << StatusKiB("VmRSS:") << " KiB, peak " << StatusKiB("VmHWM:") << " KiB\n";
+  }
+
+ private:
+  Clock::time_point last_;
+  long lastResident_;
+  double totalMs_ = 0;
+};
+
+// The picture's BMP file inside Image1's Picture.Data: class name, count, file.
+std::vector<std::uint8_t> PictureFile(const TFormObject& form) {
+  for (const TFormObject& child : form.Children)
+    for (const TFormProperty& property : child.Properties)
+      if (property.Name == "Picture.Data") {
+        const std::vector<std::uint8_t>& data = property.Value.Bytes;
+        const std::size_t header = 1u + data.at(0) + 4u;
+        return std::vector<std::uint8_t>(data.begin() + long(header), data.end());
+      }
+  throw Exception("the description has no Picture.Data");
+}
+
+void Run() {
+  Profile profile;
+  Application->Initialize();
+  profile.Step("display connection and backend set-up");
+  {
+    const TFormObject tree = ParseFormDescription(RequireResource("TFORM1"));
+    profile.Step("description parsing (" + std::to_string(RequireResource("TFORM1").size() / 1024) +
+                 " KiB of text)");
+    const std::vector<std::uint8_t> file = PictureFile(tree);
+    const DecodedImage picture = DecodeBmp(file.data(), file.size());
+    profile.Step("picture decoding (" + std::to_string(picture.Width) + " x " +
+                 std::to_string(picture.Height) + ")");
+  }
+  profile.Step("the parse tree and decoded copy freed again");
+  Application->CreateForm(Form1);
+  profile.Step("form creation (parses and decodes again, builds components)");
+  Form1->Font()->Handle();
+  profile.Step("font set-up: the first font opened (fontconfig, Xft)");
+  const DecodedImage& image = dynamic_cast<TBitmap&>(*Form1->Image1->Picture->Graphic()).Image();
+  const TNativeImage uploaded = WindowSystem().CreateImage(image);
+  profile.Step("picture upload to the X server (" + std::to_string(image.Pixels.size() * 4 / 1024) +
+               " KiB decoded, kept by TBitmap)");
+  WindowSystem().DestroyImage(uploaded);
+  profile.Summary();
+  delete Form1;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    Run();
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "startup_profile: " << error.what() << '\n';
+    return 1;
+  }
+}

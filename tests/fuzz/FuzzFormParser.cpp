@@ -1,0 +1,16 @@
+// Any text given to the window description parser ends in a tree or in an
+// Exception; never in a crash, a hang or unbounded memory.
+#include "Exception.h"
+#include "FormParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        ParseFormDescription(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const Exception&) {
+    }
+    return 0;
+}

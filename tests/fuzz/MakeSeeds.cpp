@@ -1,0 +1,190 @@
+// make_fuzz_seeds <folder>
+//
+// Writes a small seed corpus for each fuzz target into <folder>/<target>/:
+// one valid input of each layout or construct the reader knows, built byte
+// by byte here, so the fuzzer starts from every branch of the format.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutU16(Bytes& out, unsigned v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void PutU32(Bytes& out, std::uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// A device-independent bitmap: info header, colour table, rows padded to 4 bytes.
+// `height` as stored (negative: top-down); `rows` counts the rows written.
+Bytes Dib(int width, int height, int bits, std::uint32_t headerSize, int paletteEntries, int rows) {
+    Bytes out;
+    PutU32(out, headerSize);
+    PutU32(out, static_cast<std::uint32_t>(width));
+    PutU32(out, static_cast<std::uint32_t>(height));
+    PutU16(out, 1);
+    PutU16(out, static_cast<unsigned>(bits));
+    PutU32(out, 0);  // uncompressed
+    PutU32(out, 0);
+    PutU32(out, 3780);
+    PutU32(out, 3780);
+    PutU32(out, static_cast<std::uint32_t>(paletteEntries));
+    PutU32(out, 0);
+    out.resize(headerSize, 0);
+    for (int i = 0; i < paletteEntries; ++i) PutU32(out, 0x00102030u * static_cast<std::uint32_t>(i + 1) & 0xFFFFFF);
+    const int stride = (width * bits + 31) / 32 * 4;
+    // At 8 bits per pixel each byte is an index, which must lie in the table.
+    const int values = bits == 8 && paletteEntries > 0 ? paletteEntries : 256;
+    for (int i = 0; i < stride * rows; ++i) out.push_back(static_cast<std::uint8_t>(i * 37 % values));
+    return out;
+}
+
+Bytes Bmp(int width, int height, int bits, std::uint32_t headerSize = 40, int paletteEntries = 0) {
+    const int rows = height < 0 ? -height : height;
+    const Bytes dib = Dib(width, height, bits, headerSize, paletteEntries, rows);
+    Bytes out{'B', 'M'};
+    PutU32(out, static_cast<std::uint32_t>(14 + dib.size()));
+    PutU32(out, 0);
+    PutU32(out, 14 + headerSize + 4u * static_cast<std::uint32_t>(paletteEntries));
+    out.insert(out.end(), dib.begin(), dib.end());
+    return out;
+}
+
+struct IconImage {
+    int Width, Height, Bits;
+    Bytes Data;
+};
+
+// An icon DIB counts its AND-mask rows in its height; the mask follows the colours.
+IconImage IconBitmap(int size, int bits, int paletteEntries) {
+    Bytes data = Dib(size, size * 2, bits, 40, paletteEntries, size);
+    const int maskStride = (size + 31) / 32 * 4;
+    for (int i = 0; i < maskStride * size; ++i) data.push_back(i % 3 ? 0x00 : 0xF0);
+    return {size, size, bits, data};
+}
+
+Bytes Ico(const std::vector<IconImage>& images) {
+    Bytes out;
+    PutU16(out, 0);
+    PutU16(out, 1);
+    PutU16(out, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (const IconImage& image : images) {
+        out.insert(out.end(), {std::uint8_t(image.Width), std::uint8_t(image.Height), 0, 0});
+        PutU16(out, 1);
+        PutU16(out, static_cast<unsigned>(image.Bits));
+        PutU32(out, static_cast<std::uint32_t>(image.Data.size()));
+        PutU32(out, offset);
+        offset += static_cast<std::uint32_t>(image.Data.size());
+    }
+    for (const IconImage& image : images) out.insert(out.end(), image.Data.begin(), image.Data.end());
+    return out;
+}
+
+// Picture.Data as a description stores it: class name, byte count, file; in hex lines.
+std::string PictureData(const Bytes& bmp) {
+    Bytes data{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    PutU32(data, static_cast<std::uint32_t>(bmp.size()));
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    std::string text = "    Picture.Data = {";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (i % 24 == 0) text += "\n      ";
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", data[i]);
+        text += hex;
+    }
+    return text + "}\n";
+}
+
+const std::string FormHead =
+    "object Form1: TForm1\n"
+    "  Left = 192\n  Top = 114\n  Width = 696\n  Height = 480\n"
+    "  Caption = 'Form1'\n  Color = clBtnFace\n"
+    "  Font.Charset = DEFAULT_CHARSET\n  Font.Color = clWindowText\n  Font.Height = -11\n"
+    "  Font.Name = 'MS Sans Serif'\n  Font.Style = []\n  OldCreateOrder = False\n"
+    "  OnCreate = FormCreate\n  OnMouseDown = FormMouseDown\n  OnMouseMove = FormMouseMove\n"
+    "  OnMouseUp = FormMouseUp\n  PixelsPerInch = 96\n  TextHeight = 13\n";
+
+std::string Image1(const Bytes& bmp) {
+    return "  object Image1: TImage\n    Left = 368\n    Top = 26\n    Width = 301\n    Height = 167\n"
+           "    AutoSize = True\n" + PictureData(bmp) + "  end\n";
+}
+
+const std::string Button1 =
+    "  object Button1: TButton\n    Left = 448\n    Top = 256\n    Width = 121\n    Height = 57\n"
+    "    Caption = 'Draw Lines'\n    TabOrder = 0\n    OnClick = Button1Click\n  end\n";
+
+void Write(const std::filesystem::path& folder, const std::string& name, const std::string& bytes) {
+    std::filesystem::create_directories(folder);
+    std::ofstream file(folder / name, std::ios::binary);
+    file << bytes;
+    if (!file) throw std::runtime_error("cannot write " + (folder / name).string());
+}
+
+void Write(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
+    Write(folder, name, std::string(bytes.begin(), bytes.end()));
+}
+
+void WriteBmpSeeds(const std::filesystem::path& folder) {
+    Write(folder, "1bpp", Bmp(9, 2, 1, 40, 2));
+    Write(folder, "4bpp", Bmp(5, 3, 4, 40, 16));
+    Write(folder, "8bpp-short-table", Bmp(3, 2, 8, 40, 4));
+    Write(folder, "24bpp-bottom-up", Bmp(3, 2, 24));
+    Write(folder, "24bpp-top-down", Bmp(3, -2, 24));
+    Write(folder, "32bpp", Bmp(2, 2, 32));
+    Write(folder, "24bpp-v5-header", Bmp(2, 2, 24, 124));
+}
+
+void WriteIcoSeeds(const std::filesystem::path& folder) {
+    Write(folder, "4bpp-16", Ico({IconBitmap(16, 4, 16)}));
+    Write(folder, "32bpp-alpha", Ico({IconBitmap(4, 32, 0)}));
+    Write(folder, "1bpp-and-8bpp", Ico({IconBitmap(8, 1, 2), IconBitmap(4, 8, 256)}));
+    IconImage png{16, 16, 32, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}};
+    Write(folder, "png-and-24bpp", Ico({png, IconBitmap(2, 24, 0)}));
+}
+
+void WriteParserSeeds(const std::filesystem::path& folder) {
+    Write(folder, "values",
+          "object A: TA\n  Number = -11\n  Big = 9223372036854775807\n  Name = clBtnFace\n"
+          "  Dotted.Name = True\n  Set = [fsBold, fsItalic]\n  Empty = []\n"
+          "  Text = 'it''s'#13#10'two'#$263A\n  Long = \n    'first' +\n    'second'\n"
+          "  Data = {\n    00FF 10\n    ab}\nend\n");
+    Write(folder, "nested", "\xEF\xBB\xBF" "object A: TA\n  object B: TB\n    object C: TC\n    end\n  end\n\n"
+                            "  object D: TD\n    X = 1\n  end\nend\n");
+}
+
+void WriteLoaderSeeds(const std::filesystem::path& folder) {
+    Write(folder, "form1", FormHead + Image1(Bmp(3, 2, 24)) + Button1 + "end\n");
+    Write(folder, "form1-8bpp-picture", FormHead + Image1(Bmp(4, 2, 8, 40, 4)) + "end\n");
+    Write(folder, "button-only",
+          "object Form1: TForm1\n  Caption = 'x'\n  DoubleBuffered = True\n" + Button1 + "end\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path root = argv[1];
+        WriteBmpSeeds(root / "bmp");
+        WriteIcoSeeds(root / "ico");
+        WriteParserSeeds(root / "form_parser");
+        WriteLoaderSeeds(root / "form_loader");
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());
+        return 1;
+    }
+}
