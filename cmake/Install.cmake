@@ -1,0 +1,29 @@
+# Installs the program as a desktop program: the executable, its menu entry,
+# its icon in the hicolor theme, its AppStream description and its manual
+# page, under any prefix (DESTDIR honoured). packaging/ makes the generated
+# files and sets up CPack for a Debian package of the same install.
+include(GNUInstallDirs)
+
+# The name the desktop knows the program by: the menu entry's and the
+# AppStream component's id, and the icon's name.
+set(QUENSTREL_APP_ID org.quenstrel.Quenstrel)
+set(QUENSTREL_VERSION 0.1.0)
+# Made at build time (packaging/CMakeLists.txt).
+set(QUENSTREL_ICON_SIZES 16 32)
+set(QUENSTREL_ICON_DIR ${PROJECT_BINARY_DIR}/packaging/icons)
+set(QUENSTREL_MANUAL_PAGE ${PROJECT_BINARY_DIR}/packaging/Quenstrel.1.gz)
+set(QUENSTREL_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+add_subdirectory(packaging)
+
+install(TARGETS Quenstrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/${QUENSTREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/${QUENSTREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size IN LISTS QUENSTREL_ICON_SIZES)
+  install(FILES ${QUENSTREL_ICON_DIR}/${size}x${size}/${QUENSTREL_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${QUENSTREL_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian keeps these under the package's name.
+install(FILES packaging/copyright ${QUENSTREL_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quenstrel)
+
+include(packaging/Package.cmake)
