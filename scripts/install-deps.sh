@@ -9,6 +9,7 @@ packages=(
   libxtst-dev xvfb openbox libpng-dev libgtest-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   clang libclang-rt-dev valgrind
+  icewm
 )
 
 missing=()
