@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 # The name the desktop knows the program by: the menu entry's and the
 # AppStream component's id, and the icon's name.
 set(QUENSTREL_APP_ID org.quenstrel.Quenstrel)
-set(QUENSTREL_VERSION 0.1.0)
 # Made at build time (packaging/CMakeLists.txt).
 set(QUENSTREL_ICON_SIZES 16 32)
 set(QUENSTREL_ICON_DIR ${PROJECT_BINARY_DIR}/packaging/icons)

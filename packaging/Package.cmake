@@ -5,7 +5,7 @@ set(CPACK_GENERATOR DEB)
 # Write the values below as they are (the description has quotes).
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_NAME quenstrel)
-set(CPACK_PACKAGE_VERSION ${QUENSTREL_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quenstrel developers")
 set(CPACK_PACKAGE_CONTACT "Quenstrel developers <developers@quenstrel.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draw two lines over a picture and drag them sideways")
