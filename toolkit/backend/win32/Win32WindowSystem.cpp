@@ -12,7 +12,6 @@ Win32WindowSystem::Win32WindowSystem()
     : FInstance(GetModuleHandleW(nullptr)), FMeasureDC(CreateCompatibleDC(nullptr)) {}
 
 Win32WindowSystem::~Win32WindowSystem() {
-    ReleaseHeldDCs();
     for (auto& [window, state] : FWindows) ReleaseBuffer(state);
     for (const auto& [color, pen] : FPens) DeleteObject(pen);
     DeleteDC(FMeasureDC);
@@ -53,32 +52,18 @@ void Win32WindowSystem::DestroyImage(TNativeImage handle) {
     delete image;
 }
 
-HDC Win32WindowSystem::HeldDC(HWND window) {
-    for (const auto& [held, dc] : FHeldDCs)
-        if (held == window) return dc;
-    HDC dc = GetDC(window);
-    FHeldDCs.emplace_back(window, dc);
-    return dc;
-}
-
-void Win32WindowSystem::ReleaseHeldDCs() {
-    for (const auto& [window, dc] : FHeldDCs) ReleaseDC(window, dc);
-    FHeldDCs.clear();
-}
-
-// Before a window goes: the DCs of it and of its children.
-void Win32WindowSystem::ReleaseHeldDCs(HWND going) {
-    auto goes = [going](const std::pair<HWND, HDC>& held) {
-        return held.first == going || IsChild(going, held.first);
-    };
-    for (const auto& held : FHeldDCs)
-        if (goes(held)) ReleaseDC(held.first, held.second);
-    FHeldDCs.erase(std::remove_if(FHeldDCs.begin(), FHeldDCs.end(), goes), FHeldDCs.end());
+// Our window classes have DCs of their own (CS_OWNDC): taken once, kept
+// for the window's life, so a drag step asks the system for no DC at all.
+HDC Win32WindowSystem::WindowDC(HWND window) {
+    WindowState* state = Find(window);
+    if (!state) return nullptr;  // not a window of ours: the layer reports it cannot draw
+    if (!state->Dc) state->Dc = GetDC(window);
+    return state->Dc;
 }
 
 HDC Win32WindowSystem::DrawingDC(HWND window) {
     if (WindowState* state = Find(window); state && state->PaintDC) return state->PaintDC;
-    return HeldDC(window);
+    return WindowDC(window);
 }
 
 TNativeSurface Win32WindowSystem::WindowSurface(TNativeWindow window) {
@@ -113,7 +98,8 @@ void Win32WindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to,
 }
 
 TColor Win32WindowSystem::ReadPixel(TNativeWindow window, int x, int y) {
-    COLORREF color = GetPixel(HeldDC(AsHwnd(window)), x, y);
+    HDC dc = WindowDC(AsHwnd(window));
+    COLORREF color = dc ? GetPixel(dc, x, y) : CLR_INVALID;
     return color == CLR_INVALID ? clInvalidPixel : color;
 }
 

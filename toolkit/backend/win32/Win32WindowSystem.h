@@ -61,6 +61,7 @@ private:
         bool PushButton = false;      // the system's BUTTON, not our window class
         bool EraseBackground = true;
         COLORREF Background = 0;
+        HDC Dc = nullptr;             // its own DC, taken on first use
         HDC PaintDC = nullptr;        // while its WM_PAINT is handled
         HDC BufferDC = nullptr;       // off-screen copy for buffered painting, made on first use
         HBITMAP Buffer = nullptr;
@@ -90,21 +91,16 @@ private:
     void Deliver(const TWindowEvent& event);
     void Deliver(TEventKind kind, HWND window);
 
-    // The window's own drawing DC: its paint DC during WM_PAINT, otherwise
-    // a DC held until the layer is done with the current message.
+    // The window's drawing DC: its paint DC during WM_PAINT, otherwise its own.
     HDC DrawingDC(HWND window);
-    HDC HeldDC(HWND window);
-    void ReleaseHeldDCs();
-    void ReleaseHeldDCs(HWND going);
+    HDC WindowDC(HWND window);
     HPEN PenFor(COLORREF color);
 
     HINSTANCE FInstance;
     TEventSink* FSink = nullptr;
-    int FDispatchDepth = 0;
     bool FShownFirstWindow = false;
     HDC FMeasureDC;  // for text extents, outside any window
     std::unordered_map<HWND, WindowState> FWindows;
-    std::vector<std::pair<HWND, HDC>> FHeldDCs;
     std::vector<std::pair<COLORREF, HPEN>> FPens;
     std::vector<std::wstring> FWindowClasses;
 };

@@ -14,23 +14,28 @@ Win32WindowSystem* theWindowSystem = nullptr;  // the window procedure's way bac
 
 const wchar_t plainChildClass[] = L"QuenstrelChild";
 
-TShiftState ShiftFromKeys(WPARAM buttons) {
+// keys: the MK_ flags a mouse message carries. Alt is not among them: one
+// GetKeyState per message, which Wine answers from its server.
+TShiftState ShiftFromKeys(WPARAM keys) {
     TShiftState shift;
-    if (GetKeyState(VK_SHIFT) < 0) shift << ssShift;
-    if (GetKeyState(VK_CONTROL) < 0) shift << ssCtrl;
+    if (keys & MK_SHIFT) shift << ssShift;
+    if (keys & MK_CONTROL) shift << ssCtrl;
     if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
-    if (buttons & MK_LBUTTON) shift << ssLeft;
-    if (buttons & MK_MBUTTON) shift << ssMiddle;
-    if (buttons & MK_RBUTTON) shift << ssRight;
+    if (keys & MK_LBUTTON) shift << ssLeft;
+    if (keys & MK_MBUTTON) shift << ssMiddle;
+    if (keys & MK_RBUTTON) shift << ssRight;
     return shift;
 }
 
-WPARAM HeldButtons() {
-    WPARAM buttons = 0;
-    if (GetKeyState(VK_LBUTTON) < 0) buttons |= MK_LBUTTON;
-    if (GetKeyState(VK_MBUTTON) < 0) buttons |= MK_MBUTTON;
-    if (GetKeyState(VK_RBUTTON) < 0) buttons |= MK_RBUTTON;
-    return buttons;
+// The MK_ flags of the moment, for messages that carry none (keys).
+WPARAM HeldKeys() {
+    WPARAM keys = 0;
+    if (GetKeyState(VK_SHIFT) < 0) keys |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) keys |= MK_CONTROL;
+    if (GetKeyState(VK_LBUTTON) < 0) keys |= MK_LBUTTON;
+    if (GetKeyState(VK_MBUTTON) < 0) keys |= MK_MBUTTON;
+    if (GetKeyState(VK_RBUTTON) < 0) keys |= MK_RBUTTON;
+    return keys;
 }
 
 TKey KeyFromVirtualKey(WPARAM key) {
@@ -63,6 +68,7 @@ const wchar_t* Win32WindowSystem::WindowClass(const std::string& className) {
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = FInstance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.style = CS_OWNDC;  // one DC for the window's life: no DC to fetch per drag step
     windowClass.lpszClassName = name.c_str();
     // The program's icon is the resource MAINICON, as on every Windows program.
     windowClass.hIcon = LoadIconW(FInstance, L"MAINICON");
@@ -109,6 +115,7 @@ TNativeWindow Win32WindowSystem::CreateChildWindow(TNativeWindow parent, const T
         windowClass.lpfnWndProc = WindowProcedure;
         windowClass.hInstance = FInstance;
         windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+        windowClass.style = CS_OWNDC;
         windowClass.lpszClassName = plainChildClass;
         RegisterClassExW(&windowClass);
         FWindowClasses.push_back(plainChildClass);
@@ -142,7 +149,6 @@ void Win32WindowSystem::ShowWindow(TNativeWindow handle) {
 
 void Win32WindowSystem::DestroyWindow(TNativeWindow handle) {
     HWND window = AsHwnd(handle);
-    ReleaseHeldDCs(window);
     WindowState* state = Find(window);
     bool pushButton = state && state->PushButton;
     ::DestroyWindow(window);
@@ -169,12 +175,12 @@ void Win32WindowSystem::Forget(HWND window) {
     for (HWND child : children) Forget(child);
     if (WindowState* state = Find(window)) {
         ReleaseBuffer(*state);
+        if (state->Dc) ReleaseDC(window, state->Dc);
         FWindows.erase(window);
     }
 }
 
 void Win32WindowSystem::WaitAndDispatch() {
-    ReleaseHeldDCs();  // drawing done outside any message
     MSG msg;
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == -1) throw Exception("The window system's message queue failed");
@@ -203,10 +209,7 @@ bool Win32WindowSystem::ClicksFocusedButton(const MSG& msg) {
 }
 
 void Win32WindowSystem::Deliver(const TWindowEvent& event) {
-    if (!FSink) return;
-    ++FDispatchDepth;
-    FSink->HandleWindowEvent(event);
-    if (--FDispatchDepth == 0) ReleaseHeldDCs();
+    if (FSink) FSink->HandleWindowEvent(event);
 }
 
 void Win32WindowSystem::Deliver(TEventKind kind, HWND window) {
@@ -260,7 +263,7 @@ LRESULT Win32WindowSystem::Handle(HWND window, UINT message, WPARAM wParam, LPAR
         event.Kind = message == WM_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
         event.Window = AsWindow(window);
         event.Key = KeyFromVirtualKey(wParam);
-        event.Shift = ShiftFromKeys(HeldButtons());
+        event.Shift = ShiftFromKeys(HeldKeys());
         event.Time = static_cast<std::uint32_t>(GetMessageTime());
         Deliver(event);
         return 0;
