@@ -53,6 +53,9 @@ void DragFixture::Perform(const DragStep& step) {
   switch (step.kind) {
     case DragStep::Kind::MoveTo:
       input.MoveTo(Session().ToRoot(step.at));
+      // Each motion is a drag step of its own only if the program has drawn
+      // the one before when it comes.
+      if (ThePlatform().mergesMotion) WaitUntilCaughtUp();
       break;
     case DragStep::Kind::PressAt:
       input.MoveTo(Session().ToRoot(step.at));
@@ -77,7 +80,7 @@ void DragFixture::Perform(const DragStep& step) {
 
 void DragFixture::StartFromFreshScene() {
   Session().Input().Click(Session().ToRoot(kEmptyBackground));
-  ASSERT_TRUE(Session().ExposeAndWaitFor(form::kClientArea, WipedClient()))
+  ASSERT_TRUE(Session().RepaintWholeWindowAndWaitFor(WipedClient()))
       << "a repaint of the whole window did not wipe it";
   Session().ClickDrawLines();
   const DragScene fresh = Lines(form::kRedColumn, form::kBlueColumn);
@@ -97,7 +100,7 @@ RgbImage DragFixture::WipedClient() {
   for (int y = 0; y < wiped.Height(); ++y)
     for (int x = 0; x < wiped.Width(); ++x) {
       const Point at{x, y};
-      Rgb colour = form::kBackground;
+      Rgb colour = form::Background();
       if (form::kImage1.Contains(at))
         colour = picture_.At(x - form::kImage1.x, y - form::kImage1.y);
       if (form::kButton1.Contains(at)) colour = now.At(at);
@@ -115,7 +118,7 @@ RgbImage DragFixture::WipedClient() {
   const int inBand = blueColumn - kImage1LineBand.x;
   for (int x = 0; x < band.Width(); ++x) {
     const RgbImage column = band.Crop({x, 0, 1, band.Height()});
-    auto result = AllPixelsAre(column, x == inBand ? form::kPureBlue : form::kBackground);
+    auto result = AllPixelsAre(column, x == inBand ? form::kPureBlue : form::Background());
     if (!result) return result << " in Image1's column " << x;
   }
   return ::testing::AssertionSuccess();

@@ -10,8 +10,9 @@
 // painted scene, so a table of cases needs a single program start.
 class DragFixture : public FormTest {
  protected:
-  // A background point no case uses for anything else.
-  static constexpr e2e::Point kEmptyBackground{20, 460};
+  // A background point no case uses for anything else, inside the client
+  // area on every platform (Wine's is 453 pixels high).
+  static constexpr e2e::Point kEmptyBackground{20, 440};
   static constexpr e2e::Point kOnRedLine{100, 200};
   static constexpr e2e::Point kOnBlueLine{120, 200};
 

@@ -52,12 +52,12 @@ TEST_F(DragGrabNothingTest, PressesBesideTheLinesGrabNothing) {
 }
 
 TEST_F(DragGrabNothingTest, NoLineToGrabBeforeDrawLinesOrAfterARepaintWipedThem) {
-  const RgbImage wiped = WipedClient();
   PressWhereTheLinesWouldBe();
-  EXPECT_TRUE(SamePixels(wiped, Session().CaptureClient())) << "before the first \"Draw Lines\"";
+  EXPECT_TRUE(SamePixels(WipedClient(), Session().CaptureClient()))
+      << "before the first \"Draw Lines\"";
 
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
-  ASSERT_TRUE(Session().ExposeAndWaitFor(form::kClientArea, WipedClient()));
+  ASSERT_TRUE(Session().RepaintWholeWindowAndWaitFor(WipedClient()));
   PressWhereTheLinesWouldBe();
   EXPECT_TRUE(SamePixels(WipedClient(), Session().CaptureClient())) << "after a repaint";
 

@@ -2,6 +2,8 @@
 // background colour over it. Button1 is a window of its own: lines pass
 // behind it. A press over Image1 goes to Image1, never to the drag.
 
+#include <chrono>
+
 #include "DragFixture.h"
 #include "ImageAssertions.h"
 #include "WaitUntil.h"
@@ -22,13 +24,25 @@ class DragOverControlsTest : public DragFixture {
     UserInput& input = Session().Input();
     input.MoveTo(Session().ToRoot(Point{form::kBlueColumn, kOverButton1}));
     input.Press(MouseButton::Left);
-    for (int x = form::kBlueColumn + 1; x <= lastColumn; ++x)
+    for (int x = form::kBlueColumn + 1; x <= lastColumn; ++x) {
       input.MoveTo(Session().ToRoot(Point{x, kOverButton1}));
+      if (ThePlatform().mergesMotion) {
+        ASSERT_TRUE(WaitForBlueAbove(x, form::kButton1.y)) << "the step to column " << x;
+      }
+    }
     input.Release(MouseButton::Left);
     // Each step's drawing follows the one before, so once the last column
     // shows, the whole sweep has been drawn.
     WaitUntil([&] { return bool(ShowsNow(Lines(form::kRedColumn, lastColumn))); },
               FormSession::kTimeout);
+  }
+
+  // The blue line at `column` shows down to `row`: its drag step is drawn.
+  bool WaitForBlueAbove(int column, int row) {
+    const Rect line{column, form::kLineFirstRow, 1, row - form::kLineFirstRow};
+    return WaitUntil(
+        [&] { return bool(AllPixelsAre(Session().CaptureClient(line), form::kPureBlue)); },
+        FormSession::kTimeout, std::chrono::milliseconds(1));
   }
 
   ::testing::AssertionResult Image1AboveTheLinesUntouched() {
@@ -42,7 +56,7 @@ TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   const RgbImage button1Before = Session().CaptureClient(form::kButton1);
 
   const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
-  SweepBlueTo(pastImage1);
+  ASSERT_NO_FATAL_FAILURE(SweepBlueTo(pastImage1));
 
   EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, pastImage1)));
   EXPECT_TRUE(Image1LineBandSweptExcept(pastImage1)) << "Image1's band under the lines' rows";

@@ -11,7 +11,7 @@ namespace {
 
 bool OnLineRows(int y) { return y >= form::kLineFirstRow && y <= form::kLineLastRow; }
 
-bool InsideClient(int x) { return x >= 0 && x < form::kClientArea.width; }
+bool InsideClient(int x) { return x >= 0 && x < form::ClientArea().width; }
 
 bool OutsidePictureCopyRows(int y) {
   return y < form::kPictureCopy.y || y >= form::kPictureCopy.y + form::kPictureCopy.height;
@@ -43,7 +43,7 @@ Rgb PictureCopyPixel(const RgbImage& picture, const DragScene& scene, int x, int
   // The blue line is drawn last, the trail is what the step erased before.
   if (x == scene.blue) return form::kPureBlue;
   if (x == scene.red) return form::kPureRed;
-  if (scene.trail && x == *scene.trail) return form::kBackground;
+  if (scene.trail && x == *scene.trail) return form::Background();
   return picture.At(x - form::kPictureCopy.x, y - form::kPictureCopy.y);
 }
 
@@ -116,7 +116,7 @@ std::ostream& operator<<(std::ostream& out, const DragScene& scene) {
   CheckPictureCopy(client, picture, scene, mismatches);
   CheckColumn(client, scene.red, form::kPureRed, "red line", mismatches);
   CheckColumn(client, scene.blue, form::kPureBlue, "blue line", mismatches);
-  if (scene.trail) CheckColumn(client, *scene.trail, form::kBackground, "trail", mismatches);
+  if (scene.trail) CheckColumn(client, *scene.trail, form::Background(), "trail", mismatches);
   if (scene.staleRed) CheckStaleSegments(client, *scene.staleRed, mismatches);
   CheckNoStrayLinePixels(client, scene, mismatches);
   if (mismatches.Count() == 0) return ::testing::AssertionSuccess();

@@ -79,15 +79,17 @@ TEST_F(DragTest, RedStaysLeftOfBlueAndBlueRightOfRed) {
 // With the left button the window holds the capture: the line follows the
 // pointer outside, and the other line's clamp shows where it stayed.
 TEST_F(DragTest, LeftDragFollowsThePointerOutsideTheWindow) {
+  const int pastRightEdge = form::ClientArea().width;
   RunTable({
       {"RedJustPastTheLeftEdge",
        {PressAt(kOnRedLine), MoveTo({-1, 200}), Release(),
         Expect(Lines(-1, 120).WithTrailAt(100)), PressAt(kOnBlueLine), MoveTo({-50, 200}),
         Release(), Expect(Lines(-1, 0).WithTrailAt(120))}},
       {"BlueJustPastTheRightEdge",
-       {PressAt(kOnBlueLine), MoveTo({696, 200}), Release(),
-        Expect(Lines(100, 696).WithTrailAt(120)), PressAt(kOnRedLine), MoveTo({900, 200}),
-        Release(), Expect(Lines(695, 696).WithTrailAt(100))}},
+       {PressAt(kOnBlueLine), MoveTo({pastRightEdge, 200}), Release(),
+        Expect(Lines(100, pastRightEdge).WithTrailAt(120)), PressAt(kOnRedLine),
+        MoveTo({pastRightEdge + 200, 200}), Release(),
+        Expect(Lines(pastRightEdge - 1, pastRightEdge).WithTrailAt(100))}},
       {"RedFarOutAndBack",
        {PressAt(kOnRedLine), MoveTo({-150, 600}), Expect(Lines(-150, 120).WithTrailAt(100)),
         MoveTo({50, 200}), Release(), Expect(Lines(50, 120))}},

@@ -10,11 +10,20 @@
 #include "FormLayout.h"
 #include "FormSession.h"
 #include "PictureFile.h"
+#include "Platform.h"
 
-// Each test runs the real program on a virtual display of its own.
+// The program under test: the native build and its Windows twin.
+inline e2e::ProgramFiles Quenstrel() {
+  return {QUENSTREL_PROGRAM, QUENSTREL_WINDOWS_PROGRAM};
+}
+
+inline const e2e::Platform& ThePlatform() { return e2e::Platform::Current(); }
+
+// Each test runs the real program on a virtual display of its own, on the
+// platform QUENSTREL_TEST_PLATFORM names.
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override { session_ = std::make_unique<e2e::FormSession>(QUENSTREL_PROGRAM); }
+  void SetUp() override { session_ = std::make_unique<e2e::FormSession>(Quenstrel()); }
 
   void TearDown() override {
     if (!HasFailure() || !session_) return;

@@ -31,12 +31,17 @@ void PrintTo(const DisplaySetting& setting, std::ostream* out) { *out << setting
 class NoDisplayTest : public ::testing::TestWithParam<DisplaySetting> {};
 
 TEST_P(NoDisplayTest, PrintsOneLineAndFails) {
+  if (!ThePlatform().reportsMissingDisplay)
+    GTEST_SKIP() << "on " << ThePlatform().name
+                 << " the program cannot report a missing display: a Windows program always "
+                    "has a desktop, and without an X display Wine has none to give it (it "
+                    "ends at once with exit code 0, printing nothing)";
   Environment environment = Environment::Inherited();
   if (GetParam().display)
     environment.Set("DISPLAY", *GetParam().display);
   else
     environment.Unset("DISPLAY");
-  ProgramUnderTest program(QUENSTREL_PROGRAM, environment);
+  ProgramUnderTest program(Quenstrel(), environment);
 
   const auto status = program.WaitForExit(FormSession::kTimeout);
   ASSERT_TRUE(status) << "the program did not end";

@@ -40,6 +40,10 @@ class StoppedProcess {
 class MotionBurstTest : public DragFixture {};
 
 TEST_F(MotionBurstTest, EveryQueuedMotionIsOneDragStep) {
+  if (ThePlatform().mergesMotion)
+    GTEST_SKIP() << "on " << ThePlatform().name
+                 << " queued motions merge before the program sees them: Windows keeps at "
+                    "most one mouse move pending";
   constexpr int kRow = 200;  // below Image1, above Button1: the capture alone brings the motions
   const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());

@@ -69,9 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         PointerPath{"ClientCornersAndJustOutside",
                     [](const Rect&, auto& root) {
-                      return std::vector<Point>{root({0, 0}),     root({695, 0}),
-                                                root({695, 479}), root({0, 479}),
-                                                root({-1, -1}),   root({696, 480})};
+                      const int right = form::ClientArea().width - 1;
+                      const int bottom = form::ClientArea().height - 1;
+                      return std::vector<Point>{root({0, 0}),          root({right, 0}),
+                                                root({right, bottom}), root({0, bottom}),
+                                                root({-1, -1}),        root({right + 1, bottom + 1})};
                     }},
         PointerPath{"AlongTheSceneAcrossBothLines",
                     [](const Rect&, auto& root) {

@@ -12,7 +12,7 @@ namespace {
 
 struct CoveredArea {
   std::string name;
-  Rect area;  // client coordinates
+  Rect area;  // client coordinates; empty for the whole client area
 };
 
 void PrintTo(const CoveredArea& covered, std::ostream* out) { *out << covered.name; }
@@ -32,13 +32,20 @@ RgbImage RepaintedLook(const RgbImage& atStartUp, const RgbImage& now, const Rec
 }
 
 TEST_P(RepaintTest, RepaintWipesTheSceneThereAndDrawLinesBringsItBack) {
-  const Rect covered = GetParam().area;
+  const bool wholeWindow = GetParam().area.width == 0;
+  if (!wholeWindow && !ThePlatform().exposeRepaints)
+    GTEST_SKIP() << "on " << ThePlatform().name
+                 << " uncovering part of the window repaints nothing: Wine puts the pixels back "
+                    "from its own copy of the window, so the scene stays";
+  const Rect covered = wholeWindow ? form::ClientArea() : GetParam().area;
   const RgbImage atStartUp = Session().CaptureClient();
   Session().ClickDrawLines();
   ASSERT_TRUE(Session().WaitForLines(form::kRedColumn, form::kBlueColumn));
   const RgbImage withScene = Session().CaptureClient();
 
-  EXPECT_TRUE(Session().ExposeAndWaitFor(covered, RepaintedLook(atStartUp, withScene, covered)))
+  const RgbImage repainted = RepaintedLook(atStartUp, withScene, covered);
+  EXPECT_TRUE(wholeWindow ? Session().RepaintWholeWindowAndWaitFor(repainted)
+                          : Session().ExposeAndWaitFor(covered, repainted))
       << "the repainted area does not show the window as it was before the scene";
   const auto insideCovered = [&](int x, int y) { return covered.Contains({x, y}); };
   EXPECT_TRUE(SamePixels(withScene, Session().CaptureClient(), insideCovered))
@@ -53,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Areas, RepaintTest,
     ::testing::Values(CoveredArea{"AcrossBothLines", {80, 110, 60, 100}},
                       CoveredArea{"LineEndsBelowThePictureCopy", {90, 280, 40, 30}},
-                      CoveredArea{"WholeWindow", form::kClientArea}),
+                      CoveredArea{"WholeWindow", {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

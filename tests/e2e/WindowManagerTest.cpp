@@ -1,7 +1,8 @@
 // Under a window manager: Left, Top, Width and Height place and size the
-// outer frame, and the client area is what the frame leaves. The frame shows
-// the form's title and icon, and its close button ends the program. Every
-// case runs under each window manager of the table.
+// outer frame, and the client area is what the frame leaves (under Wine the
+// client area stays where Windows puts it, and the manager frames that).
+// The frame shows the form's title and icon, and its close button ends the
+// program. Every case runs under each window manager of the table.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "ChildProcess.h"
 #include "Environment.h"
 #include "FormLayout.h"
+#include "FormTest.h"
 #include "ProgramUnderTest.h"
 #include "Screen.h"
 #include "UserInput.h"
@@ -84,6 +86,20 @@ std::string Utf8Property(Display* display, Window window, const char* name) {
     text.assign(reinterpret_cast<const char*>(data), count);
   if (data) XFree(data);
   return text;
+}
+
+// The sizes of the images in a _NET_WM_ICON value (width, height, then
+// the pixels, for each image), such as "32x32"; "malformed" if they do not
+// add up to the value's length.
+std::vector<std::string> IconSizes(const std::vector<long>& icons) {
+  std::vector<std::string> sizes;
+  for (std::size_t at = 0; at < icons.size();) {
+    if (at + 2 > icons.size() || icons[at] <= 0 || icons[at + 1] <= 0) return {"malformed"};
+    sizes.push_back(std::to_string(icons[at]) + "x" + std::to_string(icons[at + 1]));
+    at += 2 + std::size_t(icons[at]) * std::size_t(icons[at + 1]);
+    if (at > icons.size()) return {"malformed"};
+  }
+  return sizes;
 }
 
 // The most frequent opaque colour of the first image in _NET_WM_ICON
@@ -174,6 +190,7 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
     Window form = None;
     std::vector<long> frame;  // left, right, top, bottom
     Rect client;              // on the root window
+    Rect outer;               // the frame around the client, on the root window
     bool framed = false;
   };
 
@@ -182,18 +199,21 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
     Windows windows(x);
     FramedForm result;
     result.form = windows.WaitForTopLevel(form::kTitle, kTimeout);
-    const Rect& outer = form::kPlaceOnRoot;
     result.framed = WaitUntil(
         [&] {
           result.frame = CardinalProperty(x, result.form, "_NET_FRAME_EXTENTS");
           if (result.frame.size() != 4) return false;
-          const std::vector<long>& f = result.frame;
           result.client = windows.Geometry(result.form);
-          return result.client == Rect{outer.x + int(f[0]), outer.y + int(f[2]),
-                                       outer.width - int(f[0] + f[1]),
-                                       outer.height - int(f[2] + f[3])};
+          return result.client ==
+                 ThePlatform().ClientUnderWindowManager(form::kPlaceOnRoot, result.frame);
         },
         kTimeout);
+    if (result.frame.size() == 4) {
+      const std::vector<long>& f = result.frame;
+      const Rect& c = result.client;
+      result.outer = {c.x - int(f[0]), c.y - int(f[2]), c.width + int(f[0] + f[1]),
+                      c.height + int(f[2] + f[3])};
+    }
     return result;
   }
 
@@ -205,7 +225,7 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
 };
 
 TEST_P(WindowManagerTest, TheOuterFrameHasTheFormsPlaceAndSize) {
-  ProgramUnderTest program(QUENSTREL_PROGRAM, environment_);
+  ProgramUnderTest program(Quenstrel(), environment_);
   const FramedForm framed = WaitForFramedForm();
   const std::vector<long>& frame = framed.frame;
   EXPECT_TRUE(framed.framed) << "client " << framed.client << " inside a frame of "
@@ -215,21 +235,18 @@ TEST_P(WindowManagerTest, TheOuterFrameHasTheFormsPlaceAndSize) {
 }
 
 TEST_P(WindowManagerTest, TheWindowCarriesItsIconAndProcess) {
-  ProgramUnderTest program(QUENSTREL_PROGRAM, environment_);
+  ProgramUnderTest program(Quenstrel(), environment_);
   Display* x = connection_.Get();
   const Window form = Windows(x).WaitForTopLevel(form::kTitle, kTimeout);
 
-  const std::vector<long> icon = CardinalProperty(x, form, "_NET_WM_ICON");
-  ASSERT_EQ(icon.size(), 2u + 32 * 32);
-  EXPECT_EQ(icon[0], 32);
-  EXPECT_EQ(icon[1], 32);
+  EXPECT_EQ(IconSizes(CardinalProperty(x, form, "_NET_WM_ICON")), ThePlatform().windowIcons);
   const std::vector<long> pid = CardinalProperty(x, form, "_NET_WM_PID");
   ASSERT_EQ(pid.size(), 1u);
-  EXPECT_GT(pid[0], 0);
+  EXPECT_EQ(pid[0], program.Pid()) << "not the process that was started";
 }
 
 TEST_P(WindowManagerTest, TheTitleBarShowsTheFormsTitleAndIcon) {
-  ProgramUnderTest program(QUENSTREL_PROGRAM, environment_);
+  ProgramUnderTest program(Quenstrel(), environment_);
   const FramedForm framed = WaitForFramedForm();
   ASSERT_TRUE(framed.framed) << "the form is not in its frame";
   Display* x = connection_.Get();
@@ -245,7 +262,7 @@ TEST_P(WindowManagerTest, TheTitleBarShowsTheFormsTitleAndIcon) {
   // The icon's main colour drawn in the title bar, which no theme uses.
   const std::optional<Rgb> iconColour = MainIconColour(CardinalProperty(x, form, "_NET_WM_ICON"));
   ASSERT_TRUE(iconColour) << "the form has no opaque icon";
-  const Rect& outer = form::kPlaceOnRoot;
+  const Rect& outer = framed.outer;
   const Rect titleBar{outer.x, outer.y, outer.width, int(framed.frame[2])};
   e2e::Screen screen(x);
   int shown = 0;
@@ -256,10 +273,11 @@ TEST_P(WindowManagerTest, TheTitleBarShowsTheFormsTitleAndIcon) {
 }
 
 TEST_P(WindowManagerTest, TheFramesCloseButtonEndsTheProgram) {
-  ProgramUnderTest program(QUENSTREL_PROGRAM, environment_);
-  ASSERT_TRUE(WaitForFramedForm().framed) << "the form is not in its frame";
+  ProgramUnderTest program(Quenstrel(), environment_);
+  const FramedForm framed = WaitForFramedForm();
+  ASSERT_TRUE(framed.framed) << "the form is not in its frame";
 
-  const Rect& outer = form::kPlaceOnRoot;
+  const Rect& outer = framed.outer;
   const Point topRight{outer.x + outer.width, outer.y};
   UserInput(connection_.Get()).Click(topRight + GetParam().closeButton);
 

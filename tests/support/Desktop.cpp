@@ -1,8 +1,11 @@
 #include "Desktop.h"
 
+#include <X11/Xutil.h>
+
 #include <sstream>
 #include <stdexcept>
 
+#include "WaitUntil.h"
 #include "XConnection.h"
 
 namespace e2e {
@@ -41,6 +44,36 @@ void Desktop::CoverAndUncover(const Rect& area) {
   XSync(display_, False);
   XDestroyWindow(display_, cover);
   XSync(display_, False);
+}
+
+void Desktop::MinimiseAndRestore(Window window, std::chrono::milliseconds timeout) {
+  // A manager sets Normal when it first maps a window; a client may ignore
+  // that first change from Withdrawn, as Wine does.
+  SetWmState(window, NormalState);
+  SetWmState(window, IconicState);
+  if (!WaitUntil([&] { return ReportsState(window, IconicState); }, timeout))
+    throw WindowError(window, "was not minimised when its WM_STATE became Iconic");
+  SetWmState(window, NormalState);
+  if (!WaitUntil([&] { return ReportsState(window, NormalState); }, timeout))
+    throw WindowError(window, "was not restored when its WM_STATE became Normal");
+}
+
+void Desktop::SetWmState(Window window, long state) {
+  const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+  const long value[2] = {state, long(None)};  // the state and no icon window
+  XErrorTrap trap(display_);
+  XChangeProperty(display_, window, wmState, wmState, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(value), 2);
+  if (trap.Failed()) throw WindowError(window, "cannot set its WM_STATE");
+}
+
+bool Desktop::ReportsState(Window window, int state) {
+  XErrorTrap trap(display_);
+  XWMHints* hints = XGetWMHints(display_, window);
+  const bool reports = hints && (hints->flags & StateHint) && hints->initial_state == state;
+  if (hints) XFree(hints);
+  if (trap.Failed()) throw WindowError(window, "cannot read its WM_HINTS");
+  return reports;
 }
 
 }  // namespace e2e

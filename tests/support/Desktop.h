@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+
 #include "Geometry.h"
 
 namespace e2e {
@@ -20,8 +22,16 @@ class Desktop {
   // Shows a window of our own over `area` (root coordinates), then removes
   // it, so the windows under it must repaint that area.
   void CoverAndUncover(const Rect& area);
+  // Minimises a top-level window and restores it, as a window manager does
+  // for the user: its WM_STATE goes to Iconic, then back to Normal. Waits
+  // for each until the window's own WM_HINTS report that state, as Wine's
+  // do. Throws std::runtime_error when they do not within `timeout`.
+  void MinimiseAndRestore(Window window, std::chrono::milliseconds timeout);
 
  private:
+  void SetWmState(Window window, long state);
+  bool ReportsState(Window window, int state);
+
   Display* display_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Platform.h"
 #include "RgbImage.h"
 
 // Where the program shows what, as a user sees it on a display without a
@@ -8,9 +9,13 @@
 namespace e2e::form {
 
 inline constexpr char kTitle[] = "Form1";
+// The outer frame's place on the root, as the window description gives it.
 inline constexpr Rect kPlaceOnRoot{192, 114, 696, 480};
-inline constexpr Rect kClientArea{0, 0, 696, 480};
-inline constexpr Rgb kBackground{240, 240, 240};
+
+// The client area and the background colour depend on the platform.
+inline Rect ClientOnRoot() { return Platform::Current().ClientOnRoot(kPlaceOnRoot); }
+inline Rect ClientArea() { return {0, 0, ClientOnRoot().width, ClientOnRoot().height}; }
+inline Rgb Background() { return Platform::Current().buttonFace; }
 
 inline constexpr Rect kImage1{368, 26, 301, 167};
 inline constexpr Rect kButton1{448, 256, 121, 57};

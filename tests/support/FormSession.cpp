@@ -20,6 +20,16 @@ bool SamePixels(const RgbImage& a, const RgbImage& b) {
   return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
 }
 
+// `expected` for the client `area`, with Button1 as `shown` there: whether
+// Button1 shows its focus mark is the system's business (activating the
+// window, as restoring it does, may show or hide it).
+RgbImage WithButton1AsShown(RgbImage expected, const Rect& area, const RgbImage& shown) {
+  for (int y = 0; y < expected.Height(); ++y)
+    for (int x = 0; x < expected.Width(); ++x)
+      if (form::kButton1.Contains({area.x + x, area.y + y})) expected.Set(x, y, shown.At(x, y));
+  return expected;
+}
+
 // The virtual display's root window is black.
 constexpr Rgb kUnpainted{0, 0, 0};
 constexpr Point kBackgroundSpot{10, 10};
@@ -33,17 +43,34 @@ FormSession::FormSession(const std::string& executable)
     : FormSession(std::vector<std::string>{executable}) {}
 
 FormSession::FormSession(const std::vector<std::string>& command)
-    : program_(command, Environment::Inherited().Set("DISPLAY", display_.Name())),
+    : FormSession(command, Launch::AsGiven) {}
+
+FormSession::FormSession(const ProgramFiles& program)
+    : FormSession(Platform::Current().Command(program), Launch::OnPlatform) {}
+
+FormSession::FormSession(const std::vector<std::string>& command, Launch launch)
+    : program_(command, ProgramEnvironment(display_.Name(), launch)),
       connection_(display_.Name()),
       screen_(connection_.Get()),
       windows_(connection_.Get()),
       desktop_(connection_.Get()),
       input_(connection_.Get()) {
+  AwaitForm();
+}
+
+Environment FormSession::ProgramEnvironment(const std::string& display, Launch launch) {
+  Environment environment = Environment::Inherited().Set("DISPLAY", display);
+  if (launch == Launch::AsGiven) return environment;
+  return Platform::Current().ProgramEnvironment(environment);
+}
+
+void FormSession::AwaitForm() {
   std::optional<Window> found;
   if (!WaitWhileRunning([&] { return (found = windows_.FindTopLevel(form::kTitle)).has_value(); }))
     throw StartFailure(std::string("showed a window named ") + form::kTitle);
   form_ = *found;
   origin_ = windows_.Geometry(form_).TopLeft();
+  client_ = form::ClientArea();
   if (!WaitWhileRunning([this] { return Painted(); }))
     throw StartFailure("painted Image1 and Button1");
   if (!WaitUntilSettled()) throw StartFailure("finished painting its window");
@@ -84,10 +111,10 @@ bool FormSession::Painted() const {
   const auto drawn = [this](const Rect& control) {
     const RgbImage shown = CaptureClient(control);
     for (Rgb pixel : shown.Pixels())
-      if (pixel != form::kBackground && pixel != kUnpainted) return true;
+      if (pixel != form::Background() && pixel != kUnpainted) return true;
     return false;
   };
-  return ClientPixel(kBackgroundSpot) == form::kBackground && drawn(form::kImage1) &&
+  return ClientPixel(kBackgroundSpot) == form::Background() && drawn(form::kImage1) &&
          drawn(form::kButton1);
 }
 
@@ -95,7 +122,7 @@ RgbImage FormSession::CaptureClient(const Rect& area) const {
   return screen_.Capture(ToRoot(area));
 }
 
-RgbImage FormSession::CaptureClient() const { return CaptureClient(form::kClientArea); }
+RgbImage FormSession::CaptureClient() const { return CaptureClient(client_); }
 
 void FormSession::ClickDrawLines() { input_.Click(ToRoot(form::kButton1.Centre())); }
 
@@ -111,7 +138,20 @@ bool FormSession::WaitForLines(int redColumn, int blueColumn) {
 
 bool FormSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
   desktop_.CoverAndUncover(ToRoot(area));
-  return WaitWhileRunning([&] { return SamePixels(CaptureClient(area), expected); });
+  return WaitUntilShown(area, expected);
+}
+
+bool FormSession::RepaintWholeWindowAndWaitFor(const RgbImage& expected) {
+  if (Platform::Current().exposeRepaints) return ExposeAndWaitFor(client_, expected);
+  desktop_.MinimiseAndRestore(form_, kTimeout);
+  return WaitUntilShown(client_, expected);
+}
+
+bool FormSession::WaitUntilShown(const Rect& area, const RgbImage& expected) {
+  return WaitWhileRunning([&] {
+    const RgbImage shown = CaptureClient(area);
+    return SamePixels(shown, WithButton1AsShown(expected, area, shown));
+  });
 }
 
 void FormSession::WaitUntilProgramCaughtUp() {

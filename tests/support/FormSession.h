@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "Desktop.h"
+#include "Environment.h"
 #include "Geometry.h"
+#include "Platform.h"
 #include "ProgramUnderTest.h"
 #include "RgbImage.h"
 #include "Screen.h"
@@ -30,8 +32,10 @@ class FormSession {
 
   // Throws std::runtime_error (with the program's exit status and standard
   // error, if it ended) when the window is not shown in time.
+  explicit FormSession(const ProgramFiles& program);
+  // Exactly this native executable, or a command that wraps it (valgrind,
+  // for one).
   explicit FormSession(const std::string& executable);
-  // The program started by a command that wraps it (valgrind, for one).
   explicit FormSession(const std::vector<std::string>& command);
 
   ProgramUnderTest& Program() { return program_; }
@@ -51,20 +55,38 @@ class FormSession {
   // Both lines over their whole length at the given columns.
   bool ShowsLines(int redColumn, int blueColumn) const;
   bool WaitForLines(int redColumn, int blueColumn);
-  // Covers a client area, uncovers it and waits until the program has
-  // painted it again (until it shows `expected`).
+  // Covers a client area, uncovers it and waits until it shows `expected`
+  // again: repainted by the program, or (where exposes do not repaint)
+  // put back by the platform from its copy of the window. Button1 counts
+  // as it looks meanwhile, with or without its focus mark.
   bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected);
+  // Makes the platform repaint the whole client area, as a user can (on
+  // X11 by uncovering it; under Wine by minimising and restoring the
+  // window), and waits until it shows `expected`, Button1 as above.
+  bool RepaintWholeWindowAndWaitFor(const RgbImage& expected);
   // Returns once the program has handled every event sent before the call:
-  // it repaints a corner of Image1 that must not be drawn on meanwhile.
+  // a corner of Image1 that must not be drawn on meanwhile is covered and
+  // uncovered, and shows again only after that. (Wine, too, puts it back
+  // only once the program has emptied its message queue: it sends its copy
+  // of a window to the X server when the program waits for messages.)
   void WaitUntilProgramCaughtUp();
 
  private:
+  // Whether the command runs as given or in the current platform's
+  // environment (Wine's, with the tests' own prefix).
+  enum class Launch { AsGiven, OnPlatform };
+  FormSession(const std::vector<std::string>& command, Launch launch);
+  static Environment ProgramEnvironment(const std::string& display, Launch launch);
+  // Waits until the program shows its window and has painted it.
+  void AwaitForm();
   std::runtime_error StartFailure(const std::string& awaited);
   bool Painted() const;
   // Polls `shown` until it holds, the program ends, or kTimeout passes.
   bool WaitWhileRunning(const std::function<bool()>& shown);
   // Waits until two captures of the client area in a row are the same.
   bool WaitUntilSettled();
+  // Polls until the client `area` shows `expected` (Button1 as it is).
+  bool WaitUntilShown(const Rect& area, const RgbImage& expected);
 
   VirtualDisplay display_;
   ProgramUnderTest program_;
@@ -75,6 +97,7 @@ class FormSession {
   UserInput input_;
   Window form_ = None;
   Point origin_;
+  Rect client_;
 };
 
 }  // namespace e2e

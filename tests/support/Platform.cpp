@@ -1,0 +1,111 @@
+#include "Platform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+#include "WinePrefix.h"
+
+namespace e2e {
+
+namespace {
+
+// Wine's default metrics: a sizing border of 4 pixels on every side and a
+// caption 19 pixels high above the client area.
+constexpr int kWineBorder = 4;
+constexpr int kWineCaption = 19;
+// Wine's message box with one button.
+constexpr int kWineOkButtonWidth = 52;
+constexpr int kWineOkButtonHeight = 26;
+constexpr int kWineOkButtonBottomMargin = 8;
+
+const Platform kX11{
+    Platform::Kind::X11,
+    "x11",
+    {240, 240, 240},
+    {"quenstrel", "Quenstrel"},
+    {"32x32"},
+    /*controlsAreXWindows=*/true,
+    /*exposeRepaints=*/true,
+    /*mergesMotion=*/false,
+    /*reportsMissingDisplay=*/true,
+};
+
+const Platform kWine{
+    Platform::Kind::Wine,
+    "wine",
+    {245, 245, 245},
+    {"quenstrel.exe", "quenstrel.exe"},
+    {"32x32", "16x16"},
+    /*controlsAreXWindows=*/false,
+    /*exposeRepaints=*/false,
+    /*mergesMotion=*/true,
+    /*reportsMissingDisplay=*/false,
+};
+
+const Platform& Chosen() {
+  const char* chosen = std::getenv("QUENSTREL_TEST_PLATFORM");
+  const std::string name = chosen ? chosen : "";
+  if (name.empty() || name == kX11.name) return kX11;
+  if (name == kWine.name) return kWine;
+  throw std::runtime_error("QUENSTREL_TEST_PLATFORM is \"" + name + "\"; it must be \"" +
+                           kX11.name + "\" or \"" + kWine.name + "\"");
+}
+
+}  // namespace
+
+const Platform& Platform::Current() {
+  static const Platform& current = Chosen();
+  return current;
+}
+
+Rect Platform::ClientOnRoot(const Rect& frame) const {
+  if (kind == Kind::X11) return frame;
+  return {frame.x + kWineBorder, frame.y + kWineBorder + kWineCaption,
+          frame.width - 2 * kWineBorder, frame.height - 2 * kWineBorder - kWineCaption};
+}
+
+Rect Platform::ClientUnderWindowManager(const Rect& frame,
+                                        const std::vector<long>& extents) const {
+  if (kind == Kind::Wine) return ClientOnRoot(frame);
+  if (extents.size() != 4)
+    throw std::invalid_argument("frame extents are left, right, top and bottom");
+  const int left = int(extents[0]), right = int(extents[1]);
+  const int top = int(extents[2]), bottom = int(extents[3]);
+  return {frame.x + left, frame.y + top, frame.width - left - right,
+          frame.height - top - bottom};
+}
+
+Rect Platform::MessageBoxOkButton(const Rect& box) const {
+  if (kind != Kind::Wine) throw std::logic_error("the OK button is a child window here");
+  return {box.x + (box.width - kWineOkButtonWidth) / 2,
+          box.y + box.height - kWineOkButtonBottomMargin - kWineOkButtonHeight, kWineOkButtonWidth,
+          kWineOkButtonHeight};
+}
+
+std::vector<std::string> Platform::Command(const ProgramFiles& program) const {
+  if (kind == Kind::X11) {
+    if (program.native.empty()) throw std::runtime_error("the program has no native build");
+    return {program.native};
+  }
+  if (program.windows.empty())
+    throw std::runtime_error("there is no Windows build of " + program.native);
+  if (access(program.windows.c_str(), R_OK) != 0)
+    throw std::runtime_error("the Windows build " + program.windows +
+                             " is missing: scripts/build-windows makes it");
+  return {WineLoader(), program.windows};
+}
+
+Environment Platform::ProgramEnvironment(Environment environment) const {
+  if (kind == Kind::X11) return environment;
+  const WinePrefix prefix = WinePrefix::OfTheTests();
+  if (!prefix.IsMade())
+    throw std::runtime_error("there is no Wine prefix at " + prefix.Directory() +
+                             ": the test fixture wine.prefix.make makes it "
+                             "(ctest runs it before any wine.* test)");
+  return prefix.ForWine(std::move(environment));
+}
+
+}  // namespace e2e
