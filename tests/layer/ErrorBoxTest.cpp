@@ -1,6 +1,9 @@
-// The layer's error box, seen on a real X server: shown for an exception
-// that leaves a handler (and the form goes on working), and for failures at
-// start-up (and the program then ends with exit code 0).
+// The error box, seen on a real X server: shown for an exception that
+// leaves a handler (and the form goes on working), and for failures at
+// start-up (and the program then ends with exit code 0). On X11 it is the
+// layer's own box; the Windows build under Wine shows the system's message
+// box. Either has an error icon, the message and an OK button, and is
+// titled with the application's title.
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -9,7 +12,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "DemoSession.h"
 
@@ -48,7 +50,7 @@ void PrintTo(CloseBy way, std::ostream* out) {
 }
 
 void CloseBox(DemoSession& session, Window box, CloseBy way) {
-  if (way == CloseBy::OkButton) return session.ClickCentreOf(session.OkButton(box));
+  if (way == CloseBy::OkButton) return session.ClickOkButton(box);
   session.DesktopActions().GiveInputFocus(box);
   const KeySym key = way == CloseBy::Enter ? XK_Return : way == CloseBy::Escape ? XK_Escape : XK_space;
   session.Input().TypeKey(key);
@@ -59,13 +61,12 @@ class HandlerErrorTest : public DemoTest, public ::testing::WithParamInterface<C
 TEST_P(HandlerErrorTest, ShowsTheBoxAndTheFormGoesOnWorkingAfterItCloses) {
   Start("");
   const Window form = Session().WaitForWindow(kFormTitle);
-  const std::vector<Window> buttons = Session().WindowTree().Children(form);
-  ASSERT_EQ(buttons.size(), 1u) << "the demo form has one button";
 
-  Session().ClickCentreOf(buttons.front());
+  Session().ClickBoomButton(form);
   const Window box = Session().WaitForWindow(kBoxTitle);
   ExpectTitledBox(Session(), box);
   EXPECT_TRUE(Session().BoxShowsText(box)) << "the box shows no message";
+  EXPECT_TRUE(Session().BoxShowsErrorIcon(box)) << "the box shows no error icon";
   EXPECT_TRUE(Session().Program().IsRunning());
 
   CloseBox(Session(), box, GetParam());
@@ -97,9 +98,13 @@ TEST_P(StartUpFailureTest, ShowsTheBoxThenEndsWithExitCode0) {
   const Window box = Session().WaitForWindow(kBoxTitle);
   ExpectTitledBox(Session(), box);
   EXPECT_FALSE(Session().WindowTree().FindTopLevel(kFormTitle)) << "the broken form was shown";
-  EXPECT_EQ(Session().BoxShowsText(box), GetParam().boxShowsText);
+  if (GetParam().boxShowsText)
+    EXPECT_TRUE(Session().BoxShowsText(box)) << "the box shows no message";
+  else
+    EXPECT_TRUE(Session().BoxStaysWithoutText(box)) << "the box shows a message";
+  EXPECT_TRUE(Session().BoxShowsErrorIcon(box)) << "the box shows no error icon";
 
-  Session().ClickCentreOf(Session().OkButton(box));
+  Session().ClickOkButton(box);
   const auto status = Session().Program().WaitForExit(DemoSession::kTimeout);
   ASSERT_TRUE(status) << "the demo still runs after the box was closed";
   EXPECT_TRUE(status->exitedNormally) << *status;
