@@ -43,13 +43,18 @@ FormSession::FormSession(const std::string& executable)
     : FormSession(std::vector<std::string>{executable}) {}
 
 FormSession::FormSession(const std::vector<std::string>& command)
-    : FormSession(command, Launch::AsGiven) {}
+    : FormSession(command, Launch::AsGiven, Platform::Current()) {}
 
 FormSession::FormSession(const ProgramFiles& program)
-    : FormSession(Platform::Current().Command(program), Launch::OnPlatform) {}
+    : FormSession(program, Platform::Current()) {}
 
-FormSession::FormSession(const std::vector<std::string>& command, Launch launch)
-    : program_(command, ProgramEnvironment(display_.Name(), launch)),
+FormSession::FormSession(const ProgramFiles& program, const Platform& platform)
+    : FormSession(platform.Command(program), Launch::OnPlatform, platform) {}
+
+FormSession::FormSession(const std::vector<std::string>& command, Launch launch,
+                         const Platform& platform)
+    : platform_(platform),
+      program_(command, ProgramEnvironment(display_.Name(), launch, platform)),
       connection_(display_.Name()),
       screen_(connection_.Get()),
       windows_(connection_.Get()),
@@ -58,10 +63,11 @@ FormSession::FormSession(const std::vector<std::string>& command, Launch launch)
   AwaitForm();
 }
 
-Environment FormSession::ProgramEnvironment(const std::string& display, Launch launch) {
+Environment FormSession::ProgramEnvironment(const std::string& display, Launch launch,
+                                            const Platform& platform) {
   Environment environment = Environment::Inherited().Set("DISPLAY", display);
   if (launch == Launch::AsGiven) return environment;
-  return Platform::Current().ProgramEnvironment(environment);
+  return platform.ProgramEnvironment(environment);
 }
 
 void FormSession::AwaitForm() {
@@ -70,7 +76,8 @@ void FormSession::AwaitForm() {
     throw StartFailure(std::string("showed a window named ") + form::kTitle);
   form_ = *found;
   origin_ = windows_.Geometry(form_).TopLeft();
-  client_ = form::ClientArea();
+  const Rect onRoot = platform_.ClientOnRoot(form::kPlaceOnRoot);
+  client_ = {0, 0, onRoot.width, onRoot.height};
   if (!WaitWhileRunning([this] { return Painted(); }))
     throw StartFailure("painted Image1 and Button1");
   if (!WaitUntilSettled()) throw StartFailure("finished painting its window");
@@ -111,10 +118,10 @@ bool FormSession::Painted() const {
   const auto drawn = [this](const Rect& control) {
     const RgbImage shown = CaptureClient(control);
     for (Rgb pixel : shown.Pixels())
-      if (pixel != form::Background() && pixel != kUnpainted) return true;
+      if (pixel != platform_.buttonFace && pixel != kUnpainted) return true;
     return false;
   };
-  return ClientPixel(kBackgroundSpot) == form::Background() && drawn(form::kImage1) &&
+  return ClientPixel(kBackgroundSpot) == platform_.buttonFace && drawn(form::kImage1) &&
          drawn(form::kButton1);
 }
 
@@ -142,7 +149,7 @@ bool FormSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
 }
 
 bool FormSession::RepaintWholeWindowAndWaitFor(const RgbImage& expected) {
-  if (Platform::Current().exposeRepaints) return ExposeAndWaitFor(client_, expected);
+  if (platform_.exposeRepaints) return ExposeAndWaitFor(client_, expected);
   desktop_.MinimiseAndRestore(form_, kTimeout);
   return WaitUntilShown(client_, expected);
 }

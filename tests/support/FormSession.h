@@ -33,6 +33,8 @@ class FormSession {
   // Throws std::runtime_error (with the program's exit status and standard
   // error, if it ended) when the window is not shown in time.
   explicit FormSession(const ProgramFiles& program);
+  // The same on the given platform, whatever QUENSTREL_TEST_PLATFORM says.
+  FormSession(const ProgramFiles& program, const Platform& platform);
   // Exactly this native executable, or a command that wraps it (valgrind,
   // for one).
   explicit FormSession(const std::string& executable);
@@ -44,6 +46,9 @@ class FormSession {
   Desktop& DesktopActions() { return desktop_; }
   UserInput& Input() { return input_; }
   Window Form() const { return form_; }
+  const Platform& OnPlatform() const { return platform_; }
+  // The client area, in client coordinates.
+  const Rect& ClientArea() const { return client_; }
 
   Point ToRoot(Point client) const { return client + origin_; }
   Rect ToRoot(const Rect& client) const { return client.MovedBy(origin_); }
@@ -75,8 +80,9 @@ class FormSession {
   // Whether the command runs as given or in the current platform's
   // environment (Wine's, with the tests' own prefix).
   enum class Launch { AsGiven, OnPlatform };
-  FormSession(const std::vector<std::string>& command, Launch launch);
-  static Environment ProgramEnvironment(const std::string& display, Launch launch);
+  FormSession(const std::vector<std::string>& command, Launch launch, const Platform& platform);
+  static Environment ProgramEnvironment(const std::string& display, Launch launch,
+                                        const Platform& platform);
   // Waits until the program shows its window and has painted it.
   void AwaitForm();
   std::runtime_error StartFailure(const std::string& awaited);
@@ -88,6 +94,7 @@ class FormSession {
   // Polls until the client `area` shows `expected` (Button1 as it is).
   bool WaitUntilShown(const Rect& area, const RgbImage& expected);
 
+  const Platform& platform_;
   VirtualDisplay display_;
   ProgramUnderTest program_;
   XConnection connection_;

@@ -61,6 +61,9 @@ const Platform& Platform::Current() {
   return current;
 }
 
+const Platform& Platform::X11() { return kX11; }
+const Platform& Platform::Wine() { return kWine; }
+
 Rect Platform::ClientOnRoot(const Rect& frame) const {
   if (kind == Kind::X11) return frame;
   return {frame.x + kWineBorder, frame.y + kWineBorder + kWineCaption,

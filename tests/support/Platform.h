@@ -26,6 +26,9 @@ struct Platform {
   // Picked by the environment variable QUENSTREL_TEST_PLATFORM: "x11" (also
   // when unset) or "wine". Throws std::runtime_error for any other value.
   static const Platform& Current();
+  // Each platform by name, for a test that runs the program on both.
+  static const Platform& X11();
+  static const Platform& Wine();
 
   Kind kind;
   const char* name;
