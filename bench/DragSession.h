@@ -45,6 +45,8 @@ class DragSession {
   void Close();
 
   pid_t Pid() const { return process_->Pid(); }
+  Window TopLevel() const { return window_; }
+  Display* Connection() const { return connection_.Get(); }
   const e2e::Screen& Screen() const { return screen_; }
   e2e::UserInput& Input() { return input_; }
   e2e::Point Root(e2e::Point client) const { return client + clientOnRoot_.TopLeft(); }
