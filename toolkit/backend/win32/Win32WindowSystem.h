@@ -88,6 +88,8 @@ private:
     void HandleActivate(HWND window, WindowState& state, WPARAM wParam);
     void HandleFocus(HWND window, WindowState& state);
     bool ClicksFocusedButton(const MSG& msg);
+    void FollowAlt(const MSG& msg);
+    bool AltHeld();
     void Deliver(const TWindowEvent& event);
     void Deliver(TEventKind kind, HWND window);
 
@@ -99,6 +101,7 @@ private:
     HINSTANCE FInstance;
     TEventSink* FSink = nullptr;
     bool FShownFirstWindow = false;
+    enum class AltState { Unknown, Up, Down } FAlt = AltState::Unknown;
     HDC FMeasureDC;  // for text extents, outside any window
     std::unordered_map<HWND, WindowState> FWindows;
     std::vector<std::pair<COLORREF, HPEN>> FPens;

@@ -14,13 +14,12 @@ Win32WindowSystem* theWindowSystem = nullptr;  // the window procedure's way bac
 
 const wchar_t plainChildClass[] = L"QuenstrelChild";
 
-// keys: the MK_ flags a mouse message carries. Alt is not among them: one
-// GetKeyState per message, which Wine answers from its server.
-TShiftState ShiftFromKeys(WPARAM keys) {
+// keys: the MK_ flags a mouse message carries; Alt is not among them.
+TShiftState ShiftFromKeys(WPARAM keys, bool altHeld) {
     TShiftState shift;
     if (keys & MK_SHIFT) shift << ssShift;
     if (keys & MK_CONTROL) shift << ssCtrl;
-    if (GetKeyState(VK_MENU) < 0) shift << ssAlt;
+    if (altHeld) shift << ssAlt;
     if (keys & MK_LBUTTON) shift << ssLeft;
     if (keys & MK_MBUTTON) shift << ssMiddle;
     if (keys & MK_RBUTTON) shift << ssRight;
@@ -192,9 +191,26 @@ void Win32WindowSystem::WaitAndDispatch() {
         for (HWND window : topLevel) Deliver(TEventKind::Close, window);
         return;
     }
+    FollowAlt(msg);
     if (ClicksFocusedButton(msg)) return;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
+}
+
+// Alt's state follows the key messages the loop sees, so that a mouse
+// message costs no GetKeyState, which under Wine is a request to its
+// server. Keys the loop cannot see (while another program is active, or a
+// modal loop of the system runs) make the state unknown until read again.
+void Win32WindowSystem::FollowAlt(const MSG& msg) {
+    bool isKey = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYUP ||
+                 msg.message == WM_SYSKEYUP;
+    if (!isKey || msg.wParam != VK_MENU) return;
+    FAlt = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN ? AltState::Down : AltState::Up;
+}
+
+bool Win32WindowSystem::AltHeld() {
+    if (FAlt == AltState::Unknown) FAlt = GetKeyState(VK_MENU) < 0 ? AltState::Down : AltState::Up;
+    return FAlt == AltState::Down;
 }
 
 // Enter, without Shift, Ctrl or Alt, clicks the focused push button (the
@@ -263,12 +279,16 @@ LRESULT Win32WindowSystem::Handle(HWND window, UINT message, WPARAM wParam, LPAR
         event.Kind = message == WM_KEYDOWN ? TEventKind::KeyDown : TEventKind::KeyUp;
         event.Window = AsWindow(window);
         event.Key = KeyFromVirtualKey(wParam);
-        event.Shift = ShiftFromKeys(HeldKeys());
+        event.Shift = ShiftFromKeys(HeldKeys(), AltHeld());
         event.Time = static_cast<std::uint32_t>(GetMessageTime());
         Deliver(event);
         return 0;
     }
-    case WM_ACTIVATE: HandleActivate(window, *state, wParam); break;
+    case WM_ACTIVATE:
+        FAlt = AltState::Unknown;
+        HandleActivate(window, *state, wParam);
+        break;
+    case WM_EXITSIZEMOVE: FAlt = AltState::Unknown; break;
     case WM_SETFOCUS: HandleFocus(window, *state); return 0;
     case WM_NCDESTROY: Forget(window); break;
     default:
@@ -294,7 +314,7 @@ bool Win32WindowSystem::HandleMouse(HWND window, UINT message, WPARAM wParam, LP
     // Signed: with the capture held the pointer may be left of or above the window.
     event.X = static_cast<short>(LOWORD(lParam));
     event.Y = static_cast<short>(HIWORD(lParam));
-    event.Shift = ShiftFromKeys(wParam);
+    event.Shift = ShiftFromKeys(wParam, AltHeld());
     event.Time = static_cast<std::uint32_t>(GetMessageTime());
     Deliver(event);
     return true;
