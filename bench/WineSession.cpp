@@ -9,30 +9,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ChildProcess.h"
-#include "TemporaryFile.h"
 #include "WaitUntil.h"
 
 namespace bench {
 
 namespace {
 
-// Debian's wine64 package keeps its programs here, off PATH.
-constexpr char kLoader[] = "/usr/lib/wine/wine64";
-// The server itself, not Debian's wrapper script beside it (which the
-// loader starts, adding -p0: the server ends soon after the last program).
-constexpr char kServer[] = "/usr/lib/wine/wineserver64";
-
-// wineboot takes 5 to 12 s on the 2-core machine; a busy one is slower.
-constexpr std::chrono::seconds kMakeTimeout{180};
 constexpr std::chrono::seconds kServerTimeout{60};
-
-std::string Installed(const char* path) {
-  if (access(path, X_OK) != 0)
-    throw std::runtime_error(std::string("Wine is not installed: no ") + path +
-                             " (scripts/install-deps.sh installs Debian's wine64)");
-  return path;
-}
 
 std::string ReadLink(const std::filesystem::path& link) {
   std::error_code error;
@@ -43,12 +26,7 @@ std::string ReadLink(const std::filesystem::path& link) {
 }  // namespace
 
 WineSession::WineSession(std::string prefixDirectory)
-    : prefix_(std::move(prefixDirectory)),
-      loader_(Installed(kLoader)),
-      server_(Installed(kServer)) {
-  if (prefix_.empty() || prefix_.front() != '/')
-    throw std::invalid_argument("the Wine prefix needs an absolute path, not \"" + prefix_ + "\"");
-}
+    : prefix_(std::move(prefixDirectory)), server_(e2e::WineServer()) {}
 
 WineSession::~WineSession() {
   try {
@@ -58,51 +36,20 @@ WineSession::~WineSession() {
   }
 }
 
-bool WineSession::IsMade() const {
-  return std::filesystem::exists(prefix_ + "/system.reg") &&
-         std::filesystem::exists(prefix_ + "/user.reg");
-}
-
 void WineSession::Prepare(const std::string& display) {
   StopServer();  // one left over by an interrupted run
-  if (IsMade()) return;
-  namespace fs = std::filesystem;
-  // A half-made prefix of an interrupted wineboot; never anything else.
-  if (fs::exists(prefix_)) {
-    if (!fs::is_directory(prefix_) ||
-        !(fs::is_empty(prefix_) || fs::exists(prefix_ + "/dosdevices")))
-      throw std::runtime_error("will not replace " + prefix_ + ": it is no Wine prefix");
-    fs::remove_all(prefix_);
-  }
-  e2e::TemporaryFile log("wineboot-log");
-  const e2e::Environment environment = ForWine(display);
-  const int code = RunTool({loader_, "wineboot", "--init"}, environment, log.Path(), kMakeTimeout);
-  // wineboot returns before the server has written the registry; -w waits.
-  RunTool({server_, "-w"}, environment, log.Path(), kServerTimeout);
-  if (code != 0 || !IsMade())
-    throw std::runtime_error("wineboot could not make the Wine prefix " + prefix_ + " (exit code " +
-                             std::to_string(code) + "); its output:\n" + log.Contents());
+  if (!prefix_.IsMade()) prefix_.Make(display);
 }
 
 std::vector<std::string> WineSession::Command(const std::string& program,
                                               const std::vector<std::string>& arguments) const {
-  std::vector<std::string> command{loader_, program};
+  std::vector<std::string> command{e2e::WineLoader(), program};
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
 
 e2e::Environment WineSession::ForWine(const std::string& display) const {
-  return PrefixEnvironment().Set("DISPLAY", display);
-}
-
-e2e::Environment WineSession::PrefixEnvironment() const {
-  e2e::Environment environment = e2e::Environment::Inherited();
-  environment.Unset("DISPLAY")
-      .Set("WINEPREFIX", prefix_)
-      .Set("WINEDEBUG", "-all")
-      // No menu entries in the user's home, no offers to install Mono or Gecko.
-      .Set("WINEDLLOVERRIDES", "winemenubuilder.exe=d;mscoree=d;mshtml=d");
-  return environment;
+  return prefix_.ForWine(e2e::Environment::Inherited().Set("DISPLAY", display));
 }
 
 std::string WineSession::WindowsPath(const std::string& unixPath) {
@@ -115,7 +62,7 @@ std::string WineSession::WindowsPath(const std::string& unixPath) {
 std::optional<pid_t> WineSession::ServerPid() const {
   // A server works in a folder named after its prefix's device and inode.
   struct stat prefix {};
-  if (stat(prefix_.c_str(), &prefix) != 0) return std::nullopt;
+  if (stat(prefix_.Directory().c_str(), &prefix) != 0) return std::nullopt;
   char folder[64];
   std::snprintf(folder, sizeof folder, "/server-%llx-%llx", (unsigned long long)prefix.st_dev,
                 (unsigned long long)prefix.st_ino);
@@ -134,41 +81,17 @@ std::optional<pid_t> WineSession::ServerPid() const {
 }
 
 void WineSession::StartPersistentServer() {
-  if (ServerPid()) throw std::logic_error("a wineserver already runs for " + prefix_);
-  e2e::TemporaryFile log("wineserver-log");
-  // -p without a delay: up until it is told to stop. It returns once the
-  // server runs in the background, which may show in /proc a moment later.
-  const bool started =
-      RunTool({server_, "-p"}, PrefixEnvironment(), log.Path(), kServerTimeout) == 0 &&
-      e2e::WaitUntil([&] { return ServerPid().has_value(); }, kServerTimeout);
-  if (!started)
-    throw std::runtime_error("wineserver -p did not start a server for " + prefix_ + ": " +
-                             log.Contents());
+  if (ServerPid()) throw std::logic_error("a wineserver already runs for " + prefix_.Directory());
+  prefix_.StartServer();
+  // The server runs in the background, which may show in /proc a moment later.
+  if (!e2e::WaitUntil([&] { return ServerPid().has_value(); }, kServerTimeout))
+    throw std::runtime_error("no wineserver showed up for " + prefix_.Directory());
 }
 
 void WineSession::StopServer() {
-  e2e::TemporaryFile log("wineserver-log");
-  const e2e::Environment environment = PrefixEnvironment();
-  // -k fails when no server runs, which is fine; -w waits until it is gone.
-  RunTool({server_, "-k"}, environment, log.Path(), kServerTimeout);
-  const bool stopped = RunTool({server_, "-w"}, environment, log.Path(), kServerTimeout) == 0 &&
-                       e2e::WaitUntil([&] { return !ServerPid(); }, kServerTimeout);
-  if (!stopped)
-    throw std::runtime_error("the wineserver of " + prefix_ + " did not stop: " + log.Contents());
-}
-
-int WineSession::RunTool(const std::vector<std::string>& arguments,
-                         const e2e::Environment& environment, const std::string& log,
-                         std::chrono::seconds timeout) const {
-  e2e::ChildProcess tool(arguments, environment, e2e::ChildOutput{log, log});
-  const auto status = tool.WaitForExit(timeout);
-  if (!status) {
-    std::ostringstream command;
-    for (const std::string& argument : arguments) command << argument << ' ';
-    throw std::runtime_error(command.str() + "did not end within " +
-                             std::to_string(timeout.count()) + " s");
-  }
-  return status->exitedNormally ? status->code : 128 + status->signal;
+  prefix_.StopServer();
+  if (!e2e::WaitUntil([&] { return !ServerPid(); }, kServerTimeout))
+    throw std::runtime_error("the wineserver of " + prefix_.Directory() + " did not stop");
 }
 
 }  // namespace bench

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Environment.h"
+#include "WinePrefix.h"
 
 namespace bench {
 
 // The Wine prefix the Windows drag benchmark runs its programs in (a folder
-// in the build tree, never ~/.wine) and that prefix's wineserver. The
-// server is stopped when the session ends.
+// in the build tree, never ~/.wine, made as the tests make theirs) and that
+// prefix's wineserver, which it watches. The server is stopped when the
+// session ends.
 class WineSession {
  public:
   // Throws std::runtime_error when Wine is not installed.
@@ -44,14 +46,7 @@ class WineSession {
   void StopServer();
 
  private:
-  bool IsMade() const;
-  // The prefix's settings, without a display.
-  e2e::Environment PrefixEnvironment() const;
-  int RunTool(const std::vector<std::string>& arguments, const e2e::Environment& environment,
-              const std::string& log, std::chrono::seconds timeout) const;
-
-  std::string prefix_;
-  std::string loader_;
+  e2e::WinePrefix prefix_;
   std::string server_;
 };
 
