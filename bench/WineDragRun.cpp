@@ -8,6 +8,7 @@
 
 #include "DragSession.h"
 #include "FormLayout.h"
+#include "Platform.h"
 #include "ProcessFigures.h"
 #include "ProcessUsage.h"
 
@@ -18,8 +19,6 @@ namespace {
 using e2e::Point;
 using e2e::Rect;
 
-// Without a window manager Wine's X window is the client area alone.
-constexpr Rect kWineClientOnRoot{196, 137, 688, 453};
 // The timed steps alternate, so each one moves the line.
 constexpr int kSwing[2] = {80, 81};
 // A step shows within a millisecond or so: poll often, each poll being one
@@ -32,7 +31,9 @@ class WineDragRun {
               const e2e::RgbImage& picture)
       : subject_(subject),
         wine_(wine),
-        session_(subject, wine.ForWine(displayName), displayName, kWineClientOnRoot, picture) {}
+        // Without a window manager Wine's X window is the client area alone.
+        session_(subject, wine.ForWine(displayName), displayName,
+                 e2e::Platform::Wine().ClientOnRoot(e2e::form::kPlaceOnRoot), picture) {}
 
   WineRunFigures Measure(ServerStart server, int steps) {
     WineRunFigures figures;

@@ -31,9 +31,12 @@
 
 namespace {
 
-constexpr int kDefaultSteps = 1000;
+constexpr int kDefaultSteps = 500;
 constexpr int kFewestSteps = 100;  // for a 95th percentile worth the name
-constexpr int kDefaultRounds = 5;
+// Single runs on the shared 2-core machine move by 15 % and more: five
+// rounds of the same two programs gave CPU ratios from 0.85 to 1.3, fifteen
+// rounds 1.02 to 1.07 in two sessions, close enough to judge a 1.1 x target.
+constexpr int kDefaultRounds = 15;
 constexpr double kStepTarget = 1.1;  // latency and CPU per step
 constexpr double kStartUpTarget = 1.2;
 
