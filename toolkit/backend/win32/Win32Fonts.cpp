@@ -16,7 +16,10 @@ TNativeFont Win32WindowSystem::OpenFont(const TFontDescription& description) {
     return reinterpret_cast<TNativeFont>(font);
 }
 
-void Win32WindowSystem::CloseFont(TNativeFont font) { DeleteObject(reinterpret_cast<HFONT>(font)); }
+void Win32WindowSystem::CloseFont(TNativeFont font) {
+    DeselectDrawingObjects();
+    DeleteObject(reinterpret_cast<HFONT>(font));
+}
 
 TSize Win32WindowSystem::TextExtent(TNativeFont font, std::string_view text) {
     HGDIOBJ previous = SelectObject(FMeasureDC, reinterpret_cast<HFONT>(font));

@@ -12,6 +12,7 @@ Win32WindowSystem::Win32WindowSystem()
     : FInstance(GetModuleHandleW(nullptr)), FMeasureDC(CreateCompatibleDC(nullptr)) {}
 
 Win32WindowSystem::~Win32WindowSystem() {
+    DeselectDrawingObjects();
     for (auto& [window, state] : FWindows) ReleaseBuffer(state);
     for (const auto& [color, pen] : FPens) DeleteObject(pen);
     DeleteDC(FMeasureDC);
@@ -68,6 +69,18 @@ HDC Win32WindowSystem::DrawingDC(HWND window) {
 
 TNativeSurface Win32WindowSystem::WindowSurface(TNativeWindow window) {
     return reinterpret_cast<TNativeSurface>(DrawingDC(AsHwnd(window)));
+}
+
+// A window's own DC keeps the last pen and font selected between messages,
+// and GDI does not delete an object still selected: put the stock ones back
+// first.
+void Win32WindowSystem::DeselectDrawingObjects() {
+    for (const auto& [window, state] : FWindows)
+        for (HDC dc : {state.Dc, state.BufferDC})
+            if (dc) {
+                SelectObject(dc, GetStockObject(BLACK_PEN));
+                SelectObject(dc, GetStockObject(SYSTEM_FONT));
+            }
 }
 
 HPEN Win32WindowSystem::PenFor(COLORREF color) {

@@ -97,6 +97,7 @@ private:
     HDC DrawingDC(HWND window);
     HDC WindowDC(HWND window);
     HPEN PenFor(COLORREF color);
+    void DeselectDrawingObjects();
 
     HINSTANCE FInstance;
     TEventSink* FSink = nullptr;
