@@ -80,7 +80,7 @@ private:
     WindowState* Find(HWND window);
     void Forget(HWND window);
     void ReleaseBuffer(WindowState& state);
-    const wchar_t* WindowClass(const std::string& className);
+    const wchar_t* WindowClass(const std::wstring& name, bool topLevel);
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

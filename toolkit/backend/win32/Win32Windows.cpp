@@ -6,7 +6,6 @@
 #include "Exception.h"
 #include "Win32Text.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -58,23 +57,28 @@ int StartUpShowState() {
 
 }  // namespace
 
-const wchar_t* Win32WindowSystem::WindowClass(const std::string& className) {
-    std::wstring name = className.empty() ? std::wstring(L"QuenstrelForm") : Widen(className);
+// Registers our window class of that name on first use. Every class keeps a
+// DC of its own for the window's life (CS_OWNDC), so a drag step fetches
+// none; top-level ones carry the program's icon, the resource MAINICON, as
+// on every Windows program.
+const wchar_t* Win32WindowSystem::WindowClass(const std::wstring& name, bool topLevel) {
     for (const std::wstring& registered : FWindowClasses)
         if (registered == name) return registered.c_str();
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_OWNDC;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = FInstance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.style = CS_OWNDC;  // one DC for the window's life: no DC to fetch per drag step
     windowClass.lpszClassName = name.c_str();
-    // The program's icon is the resource MAINICON, as on every Windows program.
-    windowClass.hIcon = LoadIconW(FInstance, L"MAINICON");
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(FInstance, L"MAINICON", IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), 0));
-    if (!RegisterClassExW(&windowClass)) throw Exception("The window class " + className + " cannot be registered");
+    if (topLevel) {
+        windowClass.hIcon = LoadIconW(FInstance, L"MAINICON");
+        windowClass.hIconSm = static_cast<HICON>(LoadImageW(FInstance, L"MAINICON", IMAGE_ICON,
+                                                            GetSystemMetrics(SM_CXSMICON),
+                                                            GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    if (!RegisterClassExW(&windowClass))
+        throw Exception("The window class " + Narrow(name) + " cannot be registered");
     FWindowClasses.push_back(name);
     return FWindowClasses.back().c_str();
 }
@@ -91,13 +95,13 @@ TNativeWindow Win32WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParam
         frame.right = frame.left + (client.right - client.left);
         frame.bottom = frame.top + (client.bottom - client.top);
     }
-    const wchar_t* windowClass = WindowClass(params.ClassName);
-    // Known before the first message, which comes from inside CreateWindowExW.
-    HWND window = nullptr;
+    const wchar_t* windowClass =
+        WindowClass(params.ClassName.empty() ? L"QuenstrelForm" : Widen(params.ClassName), true);
+    // Handed to WM_NCCREATE: the first messages come from inside CreateWindowExW.
     WindowState state;
     state.EraseBackground = params.EraseBackground;
     state.Background = params.Background;
-    window = CreateWindowExW(exStyle, windowClass, Widen(params.Caption).c_str(), style, frame.left, frame.top,
+    HWND window = CreateWindowExW(exStyle, windowClass, Widen(params.Caption).c_str(), style, frame.left, frame.top,
                              frame.right - frame.left, frame.bottom - frame.top, AsHwnd(params.Owner), nullptr,
                              FInstance, &state);
     if (!window) throw Exception("The window '" + params.Caption + "' cannot be made");
@@ -108,23 +112,13 @@ TNativeWindow Win32WindowSystem::CreateChildWindow(TNativeWindow parent, const T
     theWindowSystem = this;
     const TRect& b = params.Bounds;
     bool pushButton = params.Kind == TChildWindowKind::PushButton;
-    if (!pushButton && !std::count(FWindowClasses.begin(), FWindowClasses.end(), plainChildClass)) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProcedure;
-        windowClass.hInstance = FInstance;
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-        windowClass.style = CS_OWNDC;
-        windowClass.lpszClassName = plainChildClass;
-        RegisterClassExW(&windowClass);
-        FWindowClasses.push_back(plainChildClass);
-    }
+    const wchar_t* windowClass = pushButton ? L"BUTTON" : WindowClass(plainChildClass, false);
     WindowState state;
     state.Parent = AsHwnd(parent);
     state.PushButton = pushButton;
     state.Background = params.Background;
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (pushButton ? WS_TABSTOP | BS_PUSHBUTTON : WS_CLIPCHILDREN);
-    HWND window = CreateWindowExW(0, pushButton ? L"BUTTON" : plainChildClass, Widen(params.Caption).c_str(), style,
+    HWND window = CreateWindowExW(0, windowClass, Widen(params.Caption).c_str(), style,
                                   b.Left, b.Top, b.Width(), b.Height(), AsHwnd(parent), nullptr, FInstance, &state);
     if (!window) throw Exception("The control '" + params.Caption + "' cannot be made");
     if (pushButton) {
