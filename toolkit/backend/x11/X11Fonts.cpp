@@ -7,6 +7,7 @@
 #include <X11/Xft/Xft.h>
 
 TNativeFont X11WindowSystem::OpenFont(const TFontDescription& description) {
+    FFontConfig.Wait();
     // A positive height counts the internal leading too; near enough for a pixel size.
     int pixels = description.Height < 0 ? -description.Height : description.Height;
     XftFont* font = XftFontOpen(FDisplay, FScreen, XFT_FAMILY, XftTypeString, description.Name.c_str(),

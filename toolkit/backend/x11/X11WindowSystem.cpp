@@ -10,18 +10,20 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 std::unique_ptr<TWindowSystem> OpenWindowSystem() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) throw EWindowSystemUnavailable("No display: DISPLAY is not set, so there is nowhere to show the window.");
+    X11FontConfigLoader fontConfig;  // meanwhile
     Display* display = XOpenDisplay(name);
     if (!display) throw EWindowSystemUnavailable(std::string("Cannot open display '") + name + "': no X server answers there.");
     InstallX11ErrorHandlers();
-    return std::make_unique<X11WindowSystem>(display);
+    return std::make_unique<X11WindowSystem>(display, std::move(fontConfig));
 }
 
-X11WindowSystem::X11WindowSystem(Display* display)
+X11WindowSystem::X11WindowSystem(Display* display, X11FontConfigLoader fontConfig)
     : FDisplay(display),
       FScreen(DefaultScreen(display)),
       FRoot(RootWindow(display, FScreen)),
@@ -29,13 +31,15 @@ X11WindowSystem::X11WindowSystem(Display* display)
       FDepth(DefaultDepth(display, FScreen)),
       FColormap(DefaultColormap(display, FScreen)),
       FAtoms(display),
-      FPixels(FVisual) {
+      FPixels(FVisual),
+      FFontConfig(std::move(fontConfig)) {
     FGC = CreateDrawingGC(BlackPixel(display, FScreen));
     // A held key repeats its presses only: a held space bar clicks once, on release.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
 }
 
 X11WindowSystem::~X11WindowSystem() {
+    FFontConfig.Wait();
     if (FTextDraw) XftDrawDestroy(FTextDraw);
     for (auto& [window, state] : FWindows)
         if (state.Buffer) XFreePixmap(FDisplay, state.Buffer);

@@ -3,6 +3,7 @@
 // one GC per colour drawn with, Xft fonts, and a table of the windows it made.
 #include "WindowSystem.h"
 #include "X11Atoms.h"
+#include "X11FontConfigLoader.h"
 #include "X11PixelFormat.h"
 
 #include <X11/Xlib.h>
@@ -15,7 +16,7 @@ typedef struct _XftDraw XftDraw;
 
 class X11WindowSystem final : public TWindowSystem {
 public:
-    explicit X11WindowSystem(Display* display);
+    X11WindowSystem(Display* display, X11FontConfigLoader fontConfig);
     ~X11WindowSystem() override;
     X11WindowSystem(const X11WindowSystem&) = delete;
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
@@ -101,6 +102,7 @@ private:
     };
     std::vector<ColorGC> FColorGCs;
     TEventSink* FSink = nullptr;
+    X11FontConfigLoader FFontConfig;
     XftDraw* FTextDraw = nullptr;  // one for all text, pointed at the surface drawn on
     Drawable FTextDrawable = 0;
     void ForgetTextDrawable(Drawable drawable);
