@@ -90,6 +90,15 @@ RunFigures MeasureDrag(const DragSubject& subject, const std::string& displayNam
   return DragRun(subject, displayName, picture).Measure(motions);
 }
 
+double MeasureStartUp(const DragSubject& subject, const std::string& displayName,
+                      const e2e::RgbImage& picture) {
+  DragSession session(subject, e2e::Environment::Inherited(), displayName, e2e::form::kPlaceOnRoot,
+                      picture);
+  const double milliseconds = session.StartAndWaitForFirstFrame();
+  session.Close();
+  return milliseconds;
+}
+
 RequestFigures CountDragRequests(const DragSubject& subject, const std::string& displayName,
                                  int motions, const e2e::RgbImage& picture) {
   return DragRun(subject, displayName, picture).CountRequests(motions);

@@ -16,10 +16,12 @@ struct DragSubject {
   std::string windowTitle;
   // Whether "Draw Lines" must be clicked before there is a line to press on.
   bool clickDrawLinesFirst = false;
+  // Whether its first frame is whole only once Button1's caption shows.
+  bool showsCaption = false;
 };
 
 struct RunFigures {
-  double startUpMilliseconds = 0;  // exec to the picture shown at Image1's place
+  double startUpMilliseconds = 0;  // exec to the first frame shown (see DragSession)
   double stepMicroseconds = 0;     // first motion sent to final column shown, per motion
   double stepsPerSecond = 0;
   double cpuMicrosecondsPerStep = 0;  // the program's own CPU time (user + system) per motion
@@ -46,6 +48,11 @@ struct RequestFigures {
 // reason (and the subject's standard error) when any of that fails.
 RunFigures MeasureDrag(const DragSubject& subject, const std::string& displayName, int motions,
                        const e2e::RgbImage& picture);
+
+// Starts the subject on the display, times it to its first frame, and
+// closes it again.
+double MeasureStartUp(const DragSubject& subject, const std::string& displayName,
+                      const e2e::RgbImage& picture);
 
 // Like MeasureDrag, but counts the requests of the `motions` drag steps
 // (RECORD on the X server) instead of timing them.

@@ -45,8 +45,14 @@ double DragSession::StartAndWaitForFirstFrame() {
   const auto start = Clock::now();
   process_ = std::make_unique<e2e::ChildProcess>(subject_.command, environment_,
                                                  e2e::ChildOutput{"/dev/null", stderr_.Path()});
-  WaitFor([&] { return screen_.Capture(middleRow).Pixels() == expectedRow.Pixels(); },
-          "show its picture at Image1's place", std::chrono::microseconds(200));
+  WaitFor(
+      [&] {
+        return screen_.Capture(middleRow).Pixels() == expectedRow.Pixels() &&
+               (!subject_.showsCaption || CaptionShows());
+      },
+      subject_.showsCaption ? "show its picture at Image1's place and Button1's caption"
+                            : "show its picture at Image1's place",
+      std::chrono::microseconds(200));
   const double milliseconds =
       std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (screen_.Capture(image1).Pixels() != picture_.Pixels())
@@ -84,6 +90,17 @@ void DragSession::Close() {
 
 bool DragSession::RedAt(int column) const {
   return screen_.Pixel(Root({column, kRow})) == e2e::form::kPureRed;
+}
+
+// Dark text inside the button's face, clear of its bevel and focus mark.
+bool DragSession::CaptionShows() const {
+  constexpr int kInset = 6;
+  const e2e::Rect button = e2e::form::kButton1.MovedBy(clientOnRoot_.TopLeft());
+  const e2e::RgbImage face = screen_.Capture({button.x + kInset, button.y + kInset,
+                                              button.width - 2 * kInset, button.height - 2 * kInset});
+  for (const e2e::Rgb& pixel : face.Pixels())
+    if (pixel.red < 128 && pixel.green < 128 && pixel.blue < 128) return true;
+  return false;
 }
 
 std::runtime_error DragSession::Failure(const std::string& what) const {

@@ -33,9 +33,9 @@ class DragSession {
               const std::string& displayName, const e2e::Rect& clientOnRoot,
               const e2e::RgbImage& picture);
 
-  // Starts the subject and waits until its picture shows at Image1's place
-  // and its window is where it belongs; returns the milliseconds from exec
-  // to the picture shown.
+  // Starts the subject and waits until its first frame shows (its picture
+  // at Image1's place and, if it has one, Button1's caption) and its window
+  // is where it belongs; returns the milliseconds from exec to that frame.
   double StartAndWaitForFirstFrame();
   // Clicks "Draw Lines" if the subject needs it, presses on the red line
   // and drags it one step, to see the drag has begun.
@@ -68,6 +68,7 @@ class DragSession {
 
  private:
   bool RedAt(int column) const;
+  bool CaptionShows() const;
 
   const DragSubject& subject_;
   e2e::Environment environment_;

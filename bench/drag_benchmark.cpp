@@ -6,6 +6,11 @@
 // events as fast as they go and times until the last step shows. The two
 // programs take turns, `rounds` runs each (default 5); the figures are
 // medians, since other load on the machine slows single runs.
+//
+// Start-up is timed apart, over many starts taking turns: from exec to the
+// first frame shown whole, Image1's picture and Button1's caption. The
+// yardstick draws the same frame, its caption through Xft as well; started
+// with --no-caption it shows what the frame costs without any text.
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +37,7 @@ constexpr int kFewestMotions = 10000;
 constexpr int kDefaultRounds = 5;
 constexpr double kTargetRatio = 1.2;
 constexpr int kCountedMotions = 1000;
+constexpr int kStartUps = 25;
 // One picture copy and three one-pixel lines.
 constexpr double kTargetRequestsPerStep = 4;
 
@@ -67,8 +73,7 @@ double Median(std::vector<double> values) {
 }
 
 struct Summary {
-  double stepMicroseconds, stepsPerSecond, cpuMicrosecondsPerStep, startUpMilliseconds,
-      peakResidentKiB;
+  double stepMicroseconds, stepsPerSecond, cpuMicrosecondsPerStep, peakResidentKiB;
   double fastestStepMicroseconds;  // the run least disturbed by other load
 };
 
@@ -80,7 +85,6 @@ Summary Medians(const std::vector<bench::RunFigures>& runs) {
   };
   return {median(&bench::RunFigures::stepMicroseconds), median(&bench::RunFigures::stepsPerSecond),
           median(&bench::RunFigures::cpuMicrosecondsPerStep),
-          median(&bench::RunFigures::startUpMilliseconds),
           median(&bench::RunFigures::peakResidentKiB),
           std::min_element(runs.begin(), runs.end(),
                            [](const auto& a, const auto& b) {
@@ -92,8 +96,7 @@ void PrintRun(int round, const std::string& name, const bench::RunFigures& run) 
   std::cout << "  round " << round << "  " << std::left << std::setw(13) << name << std::right
             << std::setw(7) << run.stepMicroseconds << " us/step" << std::setw(9)
             << run.stepsPerSecond << " steps/s" << std::setw(6) << run.cpuMicrosecondsPerStep
-            << " us CPU/step" << std::setw(7) << run.startUpMilliseconds
-            << " ms start-up" << std::setw(8) << run.peakResidentKiB << " KiB peak\n";
+            << " us CPU/step" << std::setw(8) << run.peakResidentKiB << " KiB peak\n";
 }
 
 void PrintRow(const std::string& label, double program, double minimal, bool withRatio) {
@@ -112,8 +115,6 @@ void PrintSummary(const Summary& program, const Summary& minimal) {
            false);
   PrintRow("its own CPU time per step (us)", program.cpuMicrosecondsPerStep,
            minimal.cpuMicrosecondsPerStep, true);
-  PrintRow("start-up to first frame (ms)", program.startUpMilliseconds,
-           minimal.startUpMilliseconds, true);
   PrintRow("peak resident memory (KiB)", program.peakResidentKiB, minimal.peakResidentKiB, true);
   const double ratio = program.stepMicroseconds / minimal.stepMicroseconds;
   std::cout << "\nTarget: a drag step within " << kTargetRatio << " x the minimal one: "
@@ -137,6 +138,29 @@ void PrintRequests(const bench::RequestFigures& program, const bench::RequestFig
             << " (" << requests << " requests, " << program.BytesPerStep() << " bytes)\n";
 }
 
+// Each subject started kStartUps times, taking turns; prints and checks the
+// medians.
+void MeasureStartUps(const std::vector<bench::DragSubject>& subjects,
+                     const std::string& displayName, const e2e::RgbImage& picture) {
+  std::vector<std::vector<double>> times(subjects.size());
+  for (int round = 0; round < kStartUps; ++round)
+    for (std::size_t i = 0; i < subjects.size(); ++i)
+      times[i].push_back(bench::MeasureStartUp(subjects[i], displayName, picture));
+  std::cout << "\nStart-up, exec to the first frame shown whole; " << kStartUps
+            << " starts of each, taking turns\n" << std::left << std::setw(34) << "" << std::right
+            << std::setw(12) << "median ms" << std::setw(14) << "fastest ms" << '\n';
+  std::vector<double> medians;
+  for (std::size_t i = 0; i < subjects.size(); ++i) {
+    medians.push_back(Median(times[i]));
+    PrintRow(subjects[i].name, medians.back(), *std::min_element(times[i].begin(), times[i].end()),
+             false);
+  }
+  const double ratio = medians[0] / medians[1];
+  std::cout << "\nTarget: start-up within " << kTargetRatio << " x " << subjects[1].name
+            << "'s, the same frame: " << (ratio <= kTargetRatio ? "met" : "NOT met") << " ("
+            << ratio << " x)\n";
+}
+
 // Where start-up time and memory go: startup_profile on the same display.
 void PrintStartUpProfile(const std::string& displayName) {
   e2e::TemporaryFile output("startup-profile");
@@ -151,9 +175,12 @@ void PrintStartUpProfile(const std::string& displayName) {
 
 void Run(const Options& options) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
-  const bench::DragSubject program{"Quenstrel", {QUENSTREL_PROGRAM}, "Form1", true};
+  const bench::DragSubject program{"Quenstrel", {QUENSTREL_PROGRAM}, "Form1", true, true};
   const bench::DragSubject minimal{
-      "minimal_drag", {MINIMAL_DRAG_PROGRAM, QUENSTREL_PICTURE}, "minimal_drag", false};
+      "minimal_drag", {MINIMAL_DRAG_PROGRAM, QUENSTREL_PICTURE}, "minimal_drag", false, true};
+  const bench::DragSubject minimalWithoutText{
+      "minimal_drag --no-caption", {MINIMAL_DRAG_PROGRAM, "--no-caption", QUENSTREL_PICTURE},
+      "minimal_drag", false, false};
   e2e::VirtualDisplay display;
 
   std::cout << std::fixed << std::setprecision(1) << "Drag benchmark on Xvfb " << display.Name()
@@ -170,6 +197,7 @@ void Run(const Options& options) {
   PrintSummary(Medians(programRuns), Medians(minimalRuns));
   PrintRequests(bench::CountDragRequests(program, display.Name(), kCountedMotions, picture),
                 bench::CountDragRequests(minimal, display.Name(), kCountedMotions, picture));
+  MeasureStartUps({program, minimal, minimalWithoutText}, display.Name(), picture);
   PrintStartUpProfile(display.Name());
 }
 

@@ -1,24 +1,29 @@
-/* minimal_drag <picture.bmp>
+/* minimal_drag [--no-caption] <picture.bmp>
  *
  * The yardstick for the drag benchmark: the least drawing a drag step
  * allows, in raw Xlib. A window laid out like the program's, its picture
- * uploaded once to a server-side pixmap, the scene drawn on the first
- * expose with the red line selected; while a button is held, each
- * MotionNotify copies the picture once and draws three one-pixel lines:
- * four requests, since each colour has a GC of its own.
+ * uploaded once to a server-side pixmap, the first expose drawing the
+ * same frame as the program's (the picture, the button with its caption
+ * through Xft) and the scene with the red line selected; while a button
+ * is held, each MotionNotify copies the picture once and draws three
+ * one-pixel lines: four requests, since each colour has a GC of its own.
+ * With --no-caption it opens no font and draws the button without text.
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xft/Xft.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 enum {
 	WinX = 192, WinY = 114, WinW = 696, WinH = 480,
 	PicW = 301, PicH = 167,
 	ImageX = 368, ImageY = 26,     /* where the program shows its picture */
+	ButtonX = 448, ButtonY = 256, ButtonW = 121, ButtonH = 57,
 	CopyX = 60, CopyY = 120,       /* the picture copy */
 	LineTop = 100, LineLength = 200,
 };
@@ -30,6 +35,8 @@ static Pixmap picture;
 static unsigned long bg, red, blue;
 static int redx = 100, bluex = 120;
 static bool dragging, drawn;
+static XftFont *font;          /* the caption's; none with --no-caption */
+static const char caption[] = "Draw Lines";
 
 static void
 die(const char *msg)
@@ -108,6 +115,45 @@ colourgc(unsigned long colour)
 	return XCreateGC(dpy, win, GCGraphicsExposures | GCCapStyle | GCForeground, &gcv);
 }
 
+/* Its outer edge at `inset`: topleft along the top and left, bottomright along the others. */
+static void
+bevel(int inset, unsigned long topleft, unsigned long bottomright)
+{
+	int x = ButtonX + inset, y = ButtonY + inset, w = ButtonW - 2 * inset, h = ButtonH - 2 * inset;
+
+	XSetForeground(dpy, gc, topleft);
+	XFillRectangle(dpy, win, gc, x, y, w - 1, 1);
+	XFillRectangle(dpy, win, gc, x, y, 1, h - 1);
+	XSetForeground(dpy, gc, bottomright);
+	XFillRectangle(dpy, win, gc, x, y + h - 1, w, 1);
+	XFillRectangle(dpy, win, gc, x + w - 1, y, 1, h);
+}
+
+/* Button1 as the program draws it when it has no focus. */
+static void
+button(Visual *visual)
+{
+	bevel(0, pixel(visual, 255, 255, 255), pixel(visual, 105, 105, 105));
+	bevel(1, pixel(visual, 227, 227, 227), pixel(visual, 160, 160, 160));
+	XSetForeground(dpy, gc, bg);
+	XFillRectangle(dpy, win, gc, ButtonX + 2, ButtonY + 2, ButtonW - 4, ButtonH - 4);
+	if (!font)
+		return;
+	int screen = DefaultScreen(dpy);
+	XftDraw *draw = XftDrawCreate(dpy, win, visual, DefaultColormap(dpy, screen));
+	XRenderColor black = {0, 0, 0, 0xffff};
+	XftColor colour;
+	XftColorAllocValue(dpy, visual, DefaultColormap(dpy, screen), &black, &colour);
+	XGlyphInfo extent;
+	XftTextExtentsUtf8(dpy, font, (const FcChar8 *)caption, sizeof caption - 1, &extent);
+	int height = font->ascent + font->descent;
+	XftDrawStringUtf8(draw, &colour, font, ButtonX + (ButtonW - extent.xOff) / 2,
+	                  ButtonY + (ButtonH - height) / 2 + font->ascent, (const FcChar8 *)caption,
+	                  sizeof caption - 1);
+	XftColorFree(dpy, visual, DefaultColormap(dpy, screen), &colour);
+	XftDrawDestroy(draw);
+}
+
 static void
 scene(void)
 {
@@ -130,8 +176,9 @@ step(int x)
 int
 main(int argc, char *argv[])
 {
-	if (argc != 2)
-		die("usage: minimal_drag <picture.bmp>");
+	bool withcaption = argc == 2;
+	if (argc != 2 && !(argc == 3 && std::string(argv[1]) == "--no-caption"))
+		die("usage: minimal_drag [--no-caption] <picture.bmp>");
 	if (!(dpy = XOpenDisplay(nullptr)))
 		die("cannot open the display");
 	int screen = DefaultScreen(dpy);
@@ -151,7 +198,12 @@ main(int argc, char *argv[])
 	gc = colourgc(bg);
 	redgc = colourgc(red);
 	bluegc = colourgc(blue);
-	picture = loadpicture(argv[1], visual, depth);
+	picture = loadpicture(argv[argc - 1], visual, depth);
+	if (withcaption && !(font = XftFontOpen(dpy, screen, XFT_FAMILY, XftTypeString, "MS Sans Serif",
+	                                        XFT_PIXEL_SIZE, XftTypeDouble, 11.0, XFT_WEIGHT,
+	                                        XftTypeInteger, XFT_WEIGHT_MEDIUM, XFT_SLANT,
+	                                        XftTypeInteger, XFT_SLANT_ROMAN, nullptr)))
+		die("no font can stand in for MS Sans Serif");
 	XMapWindow(dpy, win);
 
 	for (XEvent ev;;) {
@@ -161,6 +213,7 @@ main(int argc, char *argv[])
 			if (ev.xexpose.count)
 				break;
 			XCopyArea(dpy, picture, win, gc, 0, 0, PicW, PicH, ImageX, ImageY);
+			button(visual);
 			if (!drawn)
 				scene();
 			drawn = true;
@@ -177,6 +230,8 @@ main(int argc, char *argv[])
 			break;
 		case ClientMessage:
 			if ((Atom)ev.xclient.data.l[0] == wmdelete) {
+				if (font)
+					XftFontClose(dpy, font);
 				XFreePixmap(dpy, picture);
 				XFreeGC(dpy, gc);
 				XFreeGC(dpy, redgc);

@@ -6,6 +6,10 @@
 // window description and picture are linked in, so the figures are the
 // program's. What is left of the start-up measured from outside (process
 // start, window creation, mapping, first paint) is the rest.
+//
+// fontconfig reads its configuration on a thread of its own from the moment
+// the display opens, so the steps before the font's share the machine with
+// it, and their resident memory includes what it has read so far.
 
 #include <chrono>
 #include <cstdio>
@@ -101,7 +105,7 @@ void Run() {
   Application->CreateForm(Form1);
   profile.Step("form creation (parses and decodes again, builds components)");
   Form1->Font()->Handle();
-  profile.Step("font set-up: the first font opened (fontconfig, Xft)");
+  profile.Step("font set-up: the rest of fontconfig's start, the first font opened (Xft)");
   const DecodedImage& image = dynamic_cast<TBitmap&>(*Form1->Image1->Picture->Graphic()).Image();
   const TNativeImage uploaded = WindowSystem().CreateImage(image);
   profile.Step("picture upload to the X server (" + std::to_string(image.Pixels.size() * 4 / 1024) +
