@@ -105,7 +105,7 @@ void Run() {
   Application->CreateForm(Form1);
   profile.Step("form creation (parses and decodes again, builds components)");
   Form1->Font()->Handle();
-  profile.Step("font set-up: the rest of fontconfig's start, the first font opened (Xft)");
+  profile.Step("font set-up: rest of fontconfig's start, first font opened (Xft)");
   const DecodedImage& image = dynamic_cast<TBitmap&>(*Form1->Image1->Picture->Graphic()).Image();
   const TNativeImage uploaded = WindowSystem().CreateImage(image);
   profile.Step("picture upload to the X server (" + std::to_string(image.Pixels.size() * 4 / 1024) +

@@ -136,6 +136,12 @@ TEST(FormParser, ReadsALargeBinaryBlockAcrossManyLines) {
     EXPECT_EQ(image.Properties[1].Line, 5004);
 }
 
+TEST(FormParser, ReadsDigitPairsSplitByWhitespaceAnywhere) {
+    const TFormObject object = ParseFormDescription("object A: B\n  D = {0a 1\n B\t2C\r\n 3\n\nd}\nend\n");
+    ASSERT_EQ(object.Properties.size(), 1u);
+    EXPECT_EQ(object.Properties[0].Value.Bytes, (std::vector<std::uint8_t>{0x0A, 0x1B, 0x2C, 0x3D}));
+}
+
 TEST(FormParser, AcceptsTheWholeIntegerRange) {
     const TFormObject object = ParseFormDescription(
         "object A: B\n  Low = -9223372036854775808\n  High = +9223372036854775807\nend");
@@ -182,6 +188,8 @@ TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
         {"object A: B\n  D = {\n    0A1\n  }\nend\n", 4, "binary data has an odd number of hex digits"},
         {"object A: B\n  D = {\n    0G}\nend\n", 3, "invalid character 'G' in binary data"},
         {"object A: B\n  D = {\n    00\n", 2, "binary data is missing its closing '}'"},
+        {"object A: B\n  D = {000", 2, "binary data is missing its closing '}'"},
+        {"object A: B\n  D = {0011G2}\nend\n", 2, "invalid character 'G' in binary data"},
         {"object A: B\n  D = }\nend\n", 2, "unexpected character '}'"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -128,7 +129,8 @@ public:
     }
 
     // The body of a { hex } block, called just after its '{'; whitespace
-    // and line breaks between digits are ignored.
+    // and line breaks between digits are ignored. A picture is hundreds of
+    // kilobytes of digits, so whole pairs are read first, one byte at a time.
     std::vector<std::uint8_t> ReadBinary(int openLine) {
         std::vector<std::uint8_t> bytes;
         // Room for this block alone: every block of a long text must not hold on to the rest's size.
@@ -136,6 +138,7 @@ public:
         if (close != std::string_view::npos) bytes.reserve((close - pos_) / 2);
         int highNibble = -1;
         for (;;) {
+            if (highNibble < 0) ReadHexPairs(bytes);
             if (AtEnd()) Fail(openLine, "binary data is missing its closing '}'");
             const char c = text_[pos_++];
             if (c == '}') break;
@@ -160,6 +163,21 @@ public:
 private:
     bool AtEnd() const { return pos_ >= text_.size(); }
     char CharAt(std::size_t index) const { return index < text_.size() ? text_[index] : '\0'; }
+
+    // Reads two-digit pairs up to the first character that is not a hex digit.
+    void ReadHexPairs(std::vector<std::uint8_t>& bytes) {
+        static const std::array<signed char, 256> values = [] {
+            std::array<signed char, 256> table{};
+            for (int c = 0; c < 256; ++c) table[c] = static_cast<signed char>(HexDigitValue(static_cast<char>(c)));
+            return table;
+        }();
+        const auto* text = reinterpret_cast<const unsigned char*>(text_.data());
+        for (; pos_ + 1 < text_.size(); pos_ += 2) {
+            const int high = values[text[pos_]], low = values[text[pos_ + 1]];
+            if ((high | low) < 0) return;
+            bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+        }
+    }
 
     void SkipSpaces() {
         while (!AtEnd() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) ++pos_;
