@@ -109,7 +109,7 @@ void Run() {
   const DecodedImage& image = dynamic_cast<TBitmap&>(*Form1->Image1->Picture->Graphic()).Image();
   const TNativeImage uploaded = WindowSystem().CreateImage(image);
   profile.Step("picture upload to the X server (" + std::to_string(image.Pixels.size() * 4 / 1024) +
-               " KiB decoded, kept by TBitmap)");
+               " KiB decoded, let go of after)");
   WindowSystem().DestroyImage(uploaded);
   profile.Summary();
   delete Form1;

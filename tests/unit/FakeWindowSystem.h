@@ -151,6 +151,7 @@ public:
         FImages[++FLastImage] = image;
         return FLastImage;
     }
+    const std::map<TNativeImage, DecodedImage>& Images() const { return FImages; }
     void DestroyImage(TNativeImage image) override {
         if (!FImages.erase(image)) Misuse.push_back("DestroyImage of an unknown image");
     }

@@ -5,6 +5,7 @@
 #include "TCanvas.h"
 
 #include <utility>
+#include <vector>
 
 TBitmap::~TBitmap() { ReleaseHandle(); }
 
@@ -17,7 +18,10 @@ void TBitmap::Assign(DecodedImage image) {
 
 void TBitmap::Draw(TCanvas& canvas, int x, int y) {
     if (FImage.Width == 0) return;
-    if (!FHandle) FHandle = WindowSystem().CreateImage(FImage);
+    if (!FHandle) {
+        FHandle = WindowSystem().CreateImage(FImage);
+        std::vector<std::uint32_t>().swap(FImage.Pixels);  // the window system's copy is the one drawn from
+    }
     canvas.DrawNativeImage(FHandle, FImage.Width, FImage.Height, x, y);
 }
 

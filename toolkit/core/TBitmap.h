@@ -1,6 +1,6 @@
 #pragma once
 // A bitmap: decoded once, uploaded to the window system on first draw and
-// drawn from that copy afterwards.
+// drawn from that copy afterwards; the decoded pixels are let go then.
 #include "DecodedImage.h"
 #include "TGraphic.h"
 #include "WindowSystem.h"
@@ -20,6 +20,7 @@ public:
     void LoadFromData(const std::uint8_t* data, std::size_t size) override;
     void Assign(DecodedImage image);
 
+    // The decoded image; its pixels only until the first draw uploads them.
     const DecodedImage& Image() const { return FImage; }
 
 private:
