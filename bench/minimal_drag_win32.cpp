@@ -2,7 +2,8 @@
  *
  * The yardstick for the drag benchmark on Windows: the least a drag step
  * needs, in raw Win32 GDI. A window laid out like the program's (same
- * frame, picture at Image1's place), the picture in a memory DC made once,
+ * frame, picture at Image1's place, the system's push button with its
+ * caption at Button1's), the picture in a memory DC made once,
  * three pens made once, and a window DC of its own (CS_OWNDC) fetched once.
  * The scene is drawn on the first paint; a left press takes the capture and
  * grabs the line whose colour is under the pointer (GetPixel); each
@@ -21,6 +22,7 @@ enum {
 	WinX = 192, WinY = 114, WinW = 696, WinH = 480,
 	PicW = 301, PicH = 167,
 	ImageX = 368, ImageY = 26,     /* where the program shows its picture */
+	ButtonX = 448, ButtonY = 256, ButtonW = 121, ButtonH = 57,
 	CopyX = 60, CopyY = 120,       /* the picture copy */
 	LineTop = 100, LineLength = 200,
 };
@@ -32,6 +34,7 @@ static HDC picdc;                  /* the picture, selected into a memory DC */
 static HBITMAP picture;
 static HGDIOBJ picdefault;
 static HPEN bgpen, redpen, bluepen;
+static HFONT font;                 /* the button's, as the program's form asks */
 static int redx = 100, bluex = 120;
 static bool dragging, redheld, drawn;
 
@@ -192,10 +195,17 @@ main(int argc, char *argv[])
 	wc.lpszClassName = L"minimal_drag";
 	if (!RegisterClassW(&wc))
 		die("RegisterClass failed");
-	HWND win = CreateWindowExW(0, wc.lpszClassName, L"minimal_drag", WS_OVERLAPPEDWINDOW,
+	HWND win = CreateWindowExW(0, wc.lpszClassName, L"minimal_drag", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
 	                           WinX, WinY, WinW, WinH, nullptr, nullptr, instance, nullptr);
 	if (!win)
 		die("CreateWindow failed");
+	font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+	                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+	HWND button = CreateWindowExW(0, L"BUTTON", L"Draw Lines", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+	                              ButtonX, ButtonY, ButtonW, ButtonH, win, nullptr, instance, nullptr);
+	if (!button)
+		die("CreateWindow of the button failed");
+	SendMessageW(button, WM_SETFONT, (WPARAM)font, FALSE);
 	windc = GetDC(win);
 	ShowWindow(win, SW_SHOWNORMAL);
 
@@ -209,5 +219,6 @@ main(int argc, char *argv[])
 	DeleteObject(bgpen);
 	DeleteObject(redpen);
 	DeleteObject(bluepen);
+	DeleteObject(font);
 	return (int)msg.wParam;
 }

@@ -168,11 +168,11 @@ void Run(const Options& options) {
   std::cout << "Preparing the Wine prefix " << WINE_PREFIX << " ..." << std::endl;
   wine.Prepare(display.Name());
 
-  const bench::DragSubject program{"Quenstrel", wine.Command(programExe, {}), "Form1", true};
+  const bench::DragSubject program{"Quenstrel", wine.Command(programExe, {}), "Form1", true, true};
   const bench::DragSubject minimal{
       "minimal_drag_win32",
       wine.Command(minimalExe, {bench::WineSession::WindowsPath(QUENSTREL_PICTURE)}),
-      "minimal_drag", false};
+      "minimal_drag", false, true};
 
   std::cout << std::fixed << std::setprecision(1) << "Drag benchmark under Wine on Xvfb "
             << display.Name() << ": " << options.steps << " single steps per run, "
