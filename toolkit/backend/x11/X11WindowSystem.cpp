@@ -16,7 +16,7 @@
 std::unique_ptr<TWindowSystem> OpenWindowSystem() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) throw EWindowSystemUnavailable("No display: DISPLAY is not set, so there is nowhere to show the window.");
-    X11FontConfigLoader fontConfig;  // meanwhile
+    X11FontConfigLoader fontConfig;  // reads the font configuration while the program starts
     Display* display = XOpenDisplay(name);
     if (!display) throw EWindowSystemUnavailable(std::string("Cannot open display '") + name + "': no X server answers there.");
     InstallX11ErrorHandlers();
