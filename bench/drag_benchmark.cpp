@@ -143,25 +143,25 @@ void PrintRequests(const bench::RequestFigures& program, const bench::RequestFig
             << " (" << requests << " requests, " << program.BytesPerStep() << " bytes)\n";
 }
 
-// Each subject started kStartUps times, taking turns; prints and checks the
-// medians.
-void MeasureStartUps(const std::vector<bench::DragSubject>& subjects,
-                     const std::string& displayName, const e2e::RgbImage& picture) {
-  std::vector<std::vector<double>> times(subjects.size());
+// The program, the yardstick drawing the same frame and the yardstick
+// drawing it without text, each started kStartUps times, taking turns;
+// prints the medians and checks the program's against the same frame's.
+void MeasureStartUps(const bench::DragSubject& program, const bench::DragSubject& sameFrame,
+                     const bench::DragSubject& withoutText, const std::string& displayName,
+                     const e2e::RgbImage& picture) {
+  const bench::DragSubject* subjects[] = {&program, &sameFrame, &withoutText};
+  std::vector<double> times[3];
   for (int round = 0; round < kStartUps; ++round)
-    for (std::size_t i = 0; i < subjects.size(); ++i)
-      times[i].push_back(bench::MeasureStartUp(subjects[i], displayName, picture));
+    for (int i = 0; i < 3; ++i)
+      times[i].push_back(bench::MeasureStartUp(*subjects[i], displayName, picture));
   std::cout << "\nStart-up, exec to the first frame shown whole; " << kStartUps
             << " starts of each, taking turns\n" << std::left << std::setw(34) << "" << std::right
             << std::setw(12) << "median ms" << std::setw(14) << "fastest ms" << '\n';
-  std::vector<double> medians;
-  for (std::size_t i = 0; i < subjects.size(); ++i) {
-    medians.push_back(Median(times[i]));
-    PrintRow(subjects[i].name, medians.back(), *std::min_element(times[i].begin(), times[i].end()),
-             false);
-  }
-  const double ratio = medians[0] / medians[1];
-  std::cout << "\nTarget: start-up within " << kTargetRatio << " x " << subjects[1].name
+  for (int i = 0; i < 3; ++i)
+    PrintRow(subjects[i]->name, Median(times[i]),
+             *std::min_element(times[i].begin(), times[i].end()), false);
+  const double ratio = Median(times[0]) / Median(times[1]);
+  std::cout << "\nTarget: start-up within " << kTargetRatio << " x " << sameFrame.name
             << "'s, the same frame: " << (ratio <= kTargetRatio ? "met" : "NOT met") << " ("
             << ratio << " x)\n";
 }
@@ -202,7 +202,7 @@ void Run(const Options& options) {
   PrintSummary(Medians(programRuns), Medians(minimalRuns));
   PrintRequests(bench::CountDragRequests(program, display.Name(), kCountedMotions, picture),
                 bench::CountDragRequests(minimal, display.Name(), kCountedMotions, picture));
-  MeasureStartUps({program, minimal, minimalWithoutText}, display.Name(), picture);
+  MeasureStartUps(program, minimal, minimalWithoutText, display.Name(), picture);
   PrintStartUpProfile(display.Name());
 }
 
