@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -25,10 +24,12 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "DragRun.h"
 #include "Environment.h"
 #include "TemporaryFile.h"
 #include "PictureFile.h"
+#include "Statistics.h"
 #include "VirtualDisplay.h"
 
 namespace {
@@ -47,30 +48,15 @@ struct Options {
   int rounds = kDefaultRounds;
 };
 
-int PositiveNumber(const char* text, const char* what) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || value < 1 || value > 100000000)
-    throw std::invalid_argument(std::string(what) + " must be a positive whole number, not '" +
-                                text + "'");
-  return int(value);
-}
-
 Options ParseOptions(int argc, char** argv) {
   if (argc > 3) throw std::invalid_argument("usage: drag_benchmark [motions] [rounds]");
   Options options;
-  if (argc > 1) options.motions = PositiveNumber(argv[1], "motions");
-  if (argc > 2) options.rounds = PositiveNumber(argv[2], "rounds");
+  if (argc > 1) options.motions = bench::PositiveNumber(argv[1], "motions", 100000000);
+  if (argc > 2) options.rounds = bench::PositiveNumber(argv[2], "rounds", 100000000);
   if (options.motions < kFewestMotions)
     throw std::invalid_argument("motions must be at least " + std::to_string(kFewestMotions) +
                                 " for a steady mean");
   return options;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Summary {
@@ -82,7 +68,7 @@ Summary Medians(const std::vector<bench::RunFigures>& runs) {
   const auto median = [&](auto field) {
     std::vector<double> values;
     for (const bench::RunFigures& run : runs) values.push_back(double(run.*field));
-    return Median(values);
+    return bench::Median(values);
   };
   return {median(&bench::RunFigures::stepMicroseconds), median(&bench::RunFigures::stepsPerSecond),
           median(&bench::RunFigures::cpuMicrosecondsPerStep),
@@ -158,9 +144,9 @@ void MeasureStartUps(const bench::DragSubject& program, const bench::DragSubject
             << " starts of each, taking turns\n" << std::left << std::setw(34) << "" << std::right
             << std::setw(12) << "median ms" << std::setw(14) << "fastest ms" << '\n';
   for (int i = 0; i < 3; ++i)
-    PrintRow(subjects[i]->name, Median(times[i]),
+    PrintRow(subjects[i]->name, bench::Median(times[i]),
              *std::min_element(times[i].begin(), times[i].end()), false);
-  const double ratio = Median(times[0]) / Median(times[1]);
+  const double ratio = bench::Median(times[0]) / bench::Median(times[1]);
   std::cout << "\nTarget: start-up within " << kTargetRatio << " x " << sameFrame.name
             << "'s, the same frame: " << (ratio <= kTargetRatio ? "met" : "NOT met") << " ("
             << ratio << " x)\n";

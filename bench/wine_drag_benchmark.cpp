@@ -13,7 +13,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "PictureFile.h"
 #include "Statistics.h"
 #include "VirtualDisplay.h"
@@ -45,20 +45,11 @@ struct Options {
   int rounds = kDefaultRounds;
 };
 
-int PositiveNumber(const char* text, const char* what) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || value < 1 || value > 1000000)
-    throw std::invalid_argument(std::string(what) +
-                                " must be a whole number from 1 to 1000000, not '" + text + "'");
-  return int(value);
-}
-
 Options ParseOptions(int argc, char** argv) {
   if (argc > 3) throw std::invalid_argument("usage: wine_drag_benchmark [steps] [rounds]");
   Options options;
-  if (argc > 1) options.steps = PositiveNumber(argv[1], "steps");
-  if (argc > 2) options.rounds = PositiveNumber(argv[2], "rounds");
+  if (argc > 1) options.steps = bench::PositiveNumber(argv[1], "steps", 1000000);
+  if (argc > 2) options.rounds = bench::PositiveNumber(argv[2], "rounds", 1000000);
   if (options.steps < kFewestSteps)
     throw std::invalid_argument("steps must be at least " + std::to_string(kFewestSteps) +
                                 " for a 95th percentile");

@@ -45,11 +45,14 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-PeImage PeImage::ReadFile(const std::string& path) {
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+PeImage PeImage::ReadFile(const std::string& path) {
+  std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   try {
     return PeImage(std::move(bytes));
   } catch (const FormatError& error) {

@@ -15,6 +15,9 @@ class FormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The whole file's bytes; throws std::runtime_error when it cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
 inline constexpr std::uint16_t kMachineI386 = 0x014c;
 inline constexpr std::uint16_t kMachineAmd64 = 0x8664;
 inline constexpr std::uint16_t kSubsystemWindowsGui = 2;

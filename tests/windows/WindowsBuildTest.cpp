@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,12 +16,6 @@
 #include "PeImage.h"
 
 namespace {
-
-std::vector<std::uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint16_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   if (at + 2 > bytes.size()) throw std::out_of_range("cut short at " + std::to_string(at));
@@ -94,7 +87,7 @@ TEST_P(WindowsBuildTest, ImportsOnlySystemDlls) {
 TEST_P(WindowsBuildTest, CarriesTheWindowDescriptionAsRcDataTFORM1) {
   const auto description = Image().Resource(pe::kResourceRcData, pe::ResourceName::Text("TFORM1"));
   ASSERT_TRUE(description) << "no RCDATA resource TFORM1";
-  EXPECT_TRUE(*description == FileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.dfm"))
+  EXPECT_TRUE(*description == pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.dfm"))
       << "TFORM1 holds " << description->size() << " bytes, not app/resources/Quenstrel0.dfm";
 }
 
@@ -104,7 +97,7 @@ TEST_P(WindowsBuildTest, CarriesTheIconFileAsIconMAINICON) {
   const auto group = Image().Resource(pe::kResourceGroupIcon, pe::ResourceName::Text("MAINICON"));
   ASSERT_TRUE(group) << "no icon group resource MAINICON";
   const std::vector<std::uint8_t> icoFile =
-      FileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/MAINICON.ico");
+      pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/MAINICON.ico");
   constexpr std::size_t kHeader = 6, kFileEntry = 16, kGroupEntry = 14;
   const std::uint16_t count = Le16(icoFile, 4);
   ASSERT_EQ(Le16(*group, 2), 1) << "not an icon group";
