@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
   clang libclang-rt-dev valgrind
   icewm
+  emscripten chromium nlohmann-json3-dev
+  wixl msitools
 )
 
 missing=()

@@ -96,6 +96,9 @@ public:
 
     // TWindowSystem
     void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    // Set: behaves like a browser, whose host runs the loop.
+    bool HostLoop = false;
+    bool HostOwnsLoop() const override { return HostLoop; }
     void WaitAndDispatch() override {
         TWindowEvent event;
         if (FQueue.empty()) {

@@ -78,6 +78,9 @@ void TApplication::UnregisterWindow(TNativeWindow window) { FWindows.erase(windo
 void TApplication::Run() {
     if (!MainForm) return;
     MainForm->Show();
+    // Where the host runs the loop, the program returns to it and the
+    // host's callbacks bring every further message.
+    if (WindowSystem().HostOwnsLoop()) return;
     while (!FTerminated) HandleMessage();
 }
 
@@ -103,7 +106,13 @@ TNativeFont TApplication::FontHandle(const TFontDescription& font) {
     return it->second;
 }
 
+void TApplication::RequireOwnLoop() {
+    if (WindowSystem().HostOwnsLoop())
+        throw Exception("A modal form needs a message loop of the program's own, and this window system's host runs the loop");
+}
+
 void TApplication::RunModal(TForm& form) {
+    RequireOwnLoop();
     TForm* outer = FModalForm;
     FModalForm = &form;
     while (form.ModalResult == mrNone && !FTerminated) HandleMessage();

@@ -42,6 +42,8 @@ public:
     // Waits for one message and handles it; an exception from a handler is shown.
     void HandleMessage() { WindowSystem().WaitAndDispatch(); }
     void RunModal(TForm& form);
+    // Throws Exception where the host runs the loop and nothing may wait.
+    void RequireOwnLoop();
 
     void ShowException(const Exception* exception);
     const DecodedImage* Icon();

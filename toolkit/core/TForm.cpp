@@ -115,6 +115,7 @@ void TForm::Close() {
 }
 
 int TForm::ShowModal() {
+    Application->RequireOwnLoop();
     ModalResult = mrNone;
     FModal = true;
     // A held capture would keep the pointer from the modal form.

@@ -79,6 +79,7 @@ void TWinControl::HandleEvent(const TWindowEvent& event) {
     case TEventKind::CaptureLost:
         if (GetCaptureControl() && GetCaptureControl()->HostWindow() == this) LoseCaptureControl();
         break;
+    case TEventKind::FocusLost: FocusLost(); break;
     }
 }
 

@@ -33,6 +33,8 @@ public:
     virtual void KeyUp(TKey key, TShiftState shift);
     // The user asked the window system to close the window.
     virtual void CloseRequested() {}
+    // The window's top-level window lost the keyboard focus.
+    virtual void FocusLost() {}
     // Paints the area now: background, then the children without windows.
     virtual void PaintWindow(const TRect& area);
     void Repaint();

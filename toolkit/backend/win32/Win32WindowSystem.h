@@ -18,6 +18,7 @@ public:
     Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
 
     void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    bool HostOwnsLoop() const override { return false; }
     void WaitAndDispatch() override;
 
     std::string ExecutablePath() override;

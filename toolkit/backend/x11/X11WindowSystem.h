@@ -22,6 +22,7 @@ public:
     X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
     void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    bool HostOwnsLoop() const override { return false; }
     void WaitAndDispatch() override;
 
     std::string ExecutablePath() override;

@@ -1,9 +1,9 @@
 #pragma once
 // The one boundary between the component classes and a window system.
 // Everything here is window-system neutral: plain values and opaque handles.
-// Each backend folder (x11/, win32/) implements TWindowSystem, the
-// OpenWindowSystem factory and LookupResource (Resources.h); the build links
-// exactly one of them.
+// The component classes (core/) define it; each backend folder (backend/x11,
+// backend/win32, backend/web) implements TWindowSystem, the OpenWindowSystem
+// factory and LookupResource (Resources.h); the build links exactly one.
 //
 // Contracts every backend keeps:
 // - Colours arrive resolved: plain 0x00BBGGRR values, never system colours
@@ -36,7 +36,8 @@ using TNativeFont = std::uintptr_t;
 enum class TEventKind {
     Paint, MouseDown, MouseMove, MouseUp, KeyDown, KeyUp, Close, Resize,
     Click,       // a control the window system draws itself was clicked (a push button)
-    CaptureLost  // the window system took the pointer capture away
+    CaptureLost, // the window system took the pointer capture away
+    FocusLost    // the top-level window lost the keyboard focus
 };
 
 struct TWindowEvent {
@@ -114,8 +115,17 @@ public:
 
     // Events go to the sink from now on; set once, before the first window.
     virtual void SetEventSink(TEventSink* sink) = 0;
+
+    // Who runs the message loop. A desktop window system leaves it to the
+    // program: WaitAndDispatch blocks until the next message. A host that
+    // owns the loop itself (a browser, which never lets a program block its
+    // thread) calls the sink from its own callbacks for as long as the
+    // program lives; the program returns to it instead of waiting, and
+    // nothing may wait for a message there (no modal loop).
+    virtual bool HostOwnsLoop() const = 0;
     // Waits for the next message and hands it, and whatever the window
-    // system does because of it, to the sink.
+    // system does because of it, to the sink. Throws Exception where the
+    // host owns the loop.
     virtual void WaitAndDispatch() = 0;
 
     // Process and screen.
