@@ -1,0 +1,46 @@
+// Drawing on the page's canvases. The browser shows nothing of a canvas
+// until the program returns to it, so a paint drawn straight on the window
+// reaches the screen in one piece: buffered painting needs no buffer, only
+// a clip to the area being painted.
+#include "LinePixels.h"
+#include "WebPage.h"
+#include "WebWindowSystem.h"
+
+#include <string>
+
+void WebWindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
+    if (rect.IsEmpty()) return;
+    qs_page_fill_rect(int(surface), rect.Left, rect.Top, rect.Width(), rect.Height(), color);
+}
+
+void WebWindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) {
+    if (source.IsEmpty()) return;
+    qs_page_draw_image(int(surface), int(image), source.Left, source.Top, source.Width(), source.Height(), x, y);
+}
+
+void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
+    auto it = FWindows.find(surface);
+    if (it == FWindows.end()) return;
+    const TRect clip = Bounds(0, 0, it->second.Client.Width, it->second.Client.Height);
+    // A canvas strokes lines anti-aliased: whole pixels are drawn as runs.
+    ForEachLineRun(from, to, clip, [&](int left, int top, int width, int height) {
+        qs_page_fill_rect(int(surface), left, top, width, height, color);
+    });
+}
+
+void WebWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
+                                 TColor color) {
+    qs_page_draw_string(int(surface), FontFor(font).c_str(), x, y, std::string(text).c_str(), color);
+}
+
+TColor WebWindowSystem::ReadPixel(TNativeWindow window, int x, int y) {
+    if (!FWindows.count(window)) return clInvalidPixel;
+    return qs_page_read_pixel(int(window), x, y);
+}
+
+TNativeSurface WebWindowSystem::BeginBufferedPaint(TNativeWindow window, const TRect& area) {
+    qs_page_begin_paint(int(window), area.Left, area.Top, area.Width(), area.Height());
+    return window;
+}
+
+void WebWindowSystem::EndBufferedPaint(TNativeWindow window, const TRect&) { qs_page_end_paint(int(window)); }

@@ -1,0 +1,56 @@
+#pragma once
+// The page's side of the browser backend: functions of WebPage.js that the
+// C++ side calls, and the one function through which the page hands its
+// events back. Handles are numbers given out by the C++ side. No function
+// of the page lets a JavaScript exception through to its caller.
+#include <cstdint>
+
+extern "C" {
+
+// Windows. The top-level window is a frame drawn by the page around a
+// client canvas; child windows are elements inside the client area.
+void qs_page_create_top_level(int window, int left, int top, int width, int height, int clientLeft,
+                              int clientTop, int clientWidth, int clientHeight, const char* caption,
+                              const std::uint32_t* iconPixels, int iconWidth, int iconHeight);
+void qs_page_create_plain_child(int window, int parent, int left, int top, int width, int height);
+void qs_page_create_push_button(int window, int parent, int left, int top, int width, int height,
+                                const char* caption, const char* font);
+void qs_page_show_window(int window, int topLevel, const char* title);
+void qs_page_destroy_window(int window);
+int qs_page_viewport_width();
+int qs_page_viewport_height();
+// The URL of the program's script, for the application's title.
+void qs_page_program_url(char* buffer, int size);
+
+void qs_page_set_capture(int window);
+void qs_page_release_capture();
+
+// Drawing on a window's canvas, in its client pixels. Colours are 0x00BBGGRR.
+void qs_page_fill_rect(int window, int left, int top, int width, int height, std::uint32_t color);
+void qs_page_draw_image(int window, int image, int sourceLeft, int sourceTop, int width, int height, int x,
+                        int y);
+void qs_page_draw_string(int window, const char* font, int x, int y, const char* text, std::uint32_t color);
+// 0x00BBGGRR, or 0xFFFFFFFF outside the canvas.
+std::uint32_t qs_page_read_pixel(int window, int x, int y);
+// Clips drawing on the window to the area until the paint ends.
+void qs_page_begin_paint(int window, int left, int top, int width, int height);
+void qs_page_end_paint(int window);
+
+// Images: 0xAARRGGBB pixels, top row first, copied once.
+void qs_page_create_image(int image, const std::uint32_t* pixels, int width, int height);
+void qs_page_destroy_image(int image);
+
+// Width and height of the text's cell in the CSS font.
+void qs_page_text_extent(const char* font, const char* text, int* width, int* height);
+
+void qs_page_alert(const char* message);
+
+// Called by the page for every event; kinds as TPageEvent.
+void qs_page_event(int kind, int window, int x, int y, int button, int buttons, int modifiers, double time,
+                   int width, int height);
+}
+
+// The events the page sends. Buttons as the DOM numbers them (0 left, 1
+// middle, 2 right; the mask 1 left, 2 right, 4 middle); modifiers 1 Shift,
+// 2 Ctrl, 4 Alt.
+enum TPageEvent { pePointerDown = 1, pePointerMove, pePointerUp, peClick, peCaptureLost, peFocusLost, pePaint };

@@ -1,0 +1,392 @@
+// The browser backend's page: windows as elements, drawing on canvases,
+// DOM events handed to the program. Every function the program calls, and
+// every DOM listener, catches what the browser throws: no JavaScript
+// exception crosses into the program, whose frames it would skip.
+var LibraryQuenstrelPage = {
+  $QS__postset: 'QS.init();',
+  $QS: {
+    windows: {},   // handle -> {element, canvas, context, topLevel, clips}
+    images: {},    // handle -> canvas holding the pixels
+    colors: {},    // 0x00BBGGRR -> CSS colour text
+    capture: null, // {handle, pointerId} while the program holds the capture
+    programUrl: '',
+    paints: 0,
+
+    init: function() {
+      if (typeof document === 'undefined') return;
+      QS.programUrl = document.currentScript ? document.currentScript.src : '';
+      window.addEventListener('blur', QS.guarded(function() {
+        for (var handle in QS.windows)
+          if (QS.windows[handle].topLevel) QS.send(6, +handle, {});
+      }));
+    },
+
+    guarded: function(f) {
+      return function() {
+        try {
+          return f.apply(this, arguments);
+        } catch (e) {
+          if (typeof console !== 'undefined') console.error('Quenstrel page:', e);
+        }
+      };
+    },
+
+    send: function(kind, handle, values) {
+      Module['_qs_page_event'](kind, handle, values.x | 0, values.y | 0, values.button | 0, values.buttons | 0,
+                               values.modifiers | 0, values.time || 0, values.width | 0, values.height | 0);
+    },
+
+    css: function(color) {
+      var text = QS.colors[color];
+      if (text === undefined) {
+        text = 'rgb(' + (color & 255) + ',' + ((color >> 8) & 255) + ',' + ((color >> 16) & 255) + ')';
+        QS.colors[color] = text;
+      }
+      return text;
+    },
+
+    place: function(element, left, top, width, height) {
+      element.style.position = 'absolute';
+      element.style.left = left + 'px';
+      element.style.top = top + 'px';
+      element.style.width = width + 'px';
+      element.style.height = height + 'px';
+    },
+
+    makeCanvas: function(width, height) {
+      var canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      return canvas;
+    },
+
+    // A surface: a canvas in the window's client area, drawn on with child
+    // windows clipped out, and its pointer events sent to the program.
+    addSurface: function(handle, container, left, top, width, height, topLevel) {
+      var canvas = QS.makeCanvas(width, height);
+      canvas.className = 'qs-surface';
+      QS.place(canvas, left, top, width, height);
+      container.appendChild(canvas);
+      var state = {canvas: canvas, context: canvas.getContext('2d'), topLevel: topLevel, children: [],
+                   width: width, height: height, lastPointerId: 1};
+      state.context.save();
+      QS.windows[handle] = state;
+      QS.listen(handle, state);
+      return state;
+    },
+
+    // Child windows clip their parent's drawing, as on the desktop.
+    clipChildren: function(state) {
+      var context = state.context;
+      context.restore();
+      context.save();
+      if (!state.children.length) return;
+      context.beginPath();
+      context.rect(0, 0, state.width, state.height);
+      state.children.forEach(function(child) { context.rect(child.left, child.top, child.width, child.height); });
+      context.clip('evenodd');
+    },
+
+    pointer: function(state, event) {
+      var box = state.canvas.getBoundingClientRect();
+      return {x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top),
+              button: event.button, buttons: event.buttons,
+              modifiers: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0),
+              time: event.timeStamp};
+    },
+
+    listen: function(handle, state) {
+      var canvas = state.canvas;
+      canvas.addEventListener('pointerdown', QS.guarded(function(event) {
+        state.lastPointerId = event.pointerId;
+        QS.send(1, handle, QS.pointer(state, event));
+      }));
+      // A press on the client area leaves the keyboard focus where it was.
+      canvas.addEventListener('mousedown', function(event) { event.preventDefault(); });
+      // A button pressed or released while another is held comes as a move
+      // that names the button.
+      canvas.addEventListener('pointermove', QS.guarded(function(event) {
+        var values = QS.pointer(state, event);
+        if (event.button >= 0) {
+          var bit = event.button === 0 ? 1 : event.button === 1 ? 4 : event.button === 2 ? 2 : 0;
+          if (bit) {
+            state.lastPointerId = event.pointerId;
+            QS.send(event.buttons & bit ? 1 : 3, handle, values);
+            return;
+          }
+        }
+        QS.send(2, handle, values);
+      }));
+      canvas.addEventListener('pointerup', QS.guarded(function(event) {
+        QS.send(3, handle, QS.pointer(state, event));
+      }));
+      canvas.addEventListener('lostpointercapture', QS.guarded(function(event) {
+        // Follows every release too; only a capture the program still holds was taken away.
+        if (QS.capture && QS.capture.handle === handle && QS.capture.pointerId === event.pointerId) {
+          QS.capture = null;
+          QS.send(5, handle, {});
+        }
+      }));
+      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      // A restored 2D context has lost its pixels: the window repaints.
+      canvas.addEventListener('contextrestored', QS.guarded(function() {
+        QS.clipChildren(state);
+        QS.paint(handle);
+      }));
+    },
+
+    paint: function(handle) {
+      var state = QS.windows[handle];
+      if (!state) return;
+      QS.send(7, handle, {width: state.width, height: state.height});
+      document.documentElement.dataset.qsPaints = String(++QS.paints);
+    },
+  },
+
+  qs_page_create_top_level__deps: ['$QS', '$QSPixels'],
+  qs_page_create_top_level: function(handle, left, top, width, height, clientLeft, clientTop, clientWidth,
+                                     clientHeight, caption, iconPixels, iconWidth, iconHeight) {
+    QS.guarded(function() {
+      var frame = document.createElement('div');
+      frame.className = 'qs-window';
+      QS.place(frame, left, top, width, height);
+      frame.style.display = 'none';
+      var bar = document.createElement('div');
+      bar.className = 'qs-caption';
+      if (iconPixels && iconWidth > 0 && iconHeight > 0) {
+        var icon = QS.makeCanvas(iconWidth, iconHeight);
+        QSPixels(icon, iconPixels, iconWidth, iconHeight);
+        icon.className = 'qs-icon';
+        bar.appendChild(icon);
+      }
+      var text = document.createElement('span');
+      text.textContent = UTF8ToString(caption);
+      bar.appendChild(text);
+      frame.appendChild(bar);
+      var client = document.createElement('div');
+      client.className = 'qs-client';
+      QS.place(client, clientLeft, clientTop, clientWidth, clientHeight);
+      frame.appendChild(client);
+      document.body.appendChild(frame);
+      var state = QS.addSurface(handle, client, 0, 0, clientWidth, clientHeight, true);
+      state.element = frame;
+      state.client = client;
+    })();
+  },
+
+  qs_page_create_plain_child__deps: ['$QS'],
+  qs_page_create_plain_child: function(handle, parent, left, top, width, height) {
+    QS.guarded(function() {
+      var owner = QS.windows[parent];
+      var state = QS.addSurface(handle, owner.client, left, top, width, height, false);
+      state.element = state.canvas;
+      state.client = owner.client;
+      state.parent = parent;
+      state.canvas.style.display = 'none';
+      state.box = {left: left, top: top, width: width, height: height};
+    })();
+  },
+
+  qs_page_create_push_button__deps: ['$QS'],
+  qs_page_create_push_button: function(handle, parent, left, top, width, height, caption, font) {
+    QS.guarded(function() {
+      var owner = QS.windows[parent];
+      var button = document.createElement('button');
+      button.className = 'qs-button';
+      button.type = 'button';
+      button.textContent = UTF8ToString(caption);
+      button.style.font = UTF8ToString(font);
+      QS.place(button, left, top, width, height);
+      button.style.display = 'none';
+      button.addEventListener('click', QS.guarded(function() { QS.send(4, handle, {}); }));
+      // Enter clicks the focused button only without a modifier key.
+      button.addEventListener('keydown', function(event) {
+        if (event.key === 'Enter' && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
+          event.preventDefault();
+      });
+      button.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      owner.client.appendChild(button);
+      QS.windows[handle] = {element: button, parent: parent, button: true,
+                            box: {left: left, top: top, width: width, height: height}};
+    })();
+  },
+
+  qs_page_show_window__deps: ['$QS'],
+  qs_page_show_window: function(handle, topLevel, title) {
+    QS.guarded(function() {
+      var state = QS.windows[handle];
+      if (!state) return;
+      state.element.style.display = '';
+      if (state.parent !== undefined) {
+        var parent = QS.windows[state.parent];
+        parent.children.push(state.box);
+        QS.clipChildren(parent);
+        return;
+      }
+      if (topLevel) document.title = UTF8ToString(title);
+      // The first push button has the keyboard focus, as in a dialog.
+      var first = state.client.querySelector('button.qs-button');
+      if (first) first.focus();
+      // The window is painted once the program returns to the browser,
+      // before the browser shows the frame.
+      Promise.resolve().then(QS.guarded(function() { QS.paint(handle); }));
+    })();
+  },
+
+  qs_page_destroy_window__deps: ['$QS'],
+  qs_page_destroy_window: function(handle) {
+    QS.guarded(function() {
+      var state = QS.windows[handle];
+      if (!state) return;
+      for (var other in QS.windows)
+        if (QS.windows[other].parent === handle) delete QS.windows[other];
+      if (QS.capture && QS.capture.handle === handle) QS.capture = null;
+      if (state.parent !== undefined && QS.windows[state.parent]) {
+        var parent = QS.windows[state.parent];
+        parent.children = parent.children.filter(function(box) { return box !== state.box; });
+        QS.clipChildren(parent);
+      }
+      if (state.element.parentNode) state.element.parentNode.removeChild(state.element);
+      delete QS.windows[handle];
+    })();
+  },
+
+  qs_page_viewport_width: function() { return typeof window === 'undefined' ? 0 : window.innerWidth | 0; },
+  qs_page_viewport_height: function() { return typeof window === 'undefined' ? 0 : window.innerHeight | 0; },
+
+  qs_page_program_url__deps: ['$QS'],
+  qs_page_program_url: function(buffer, size) {
+    stringToUTF8(QS.programUrl || 'Quenstrel.js', buffer, size);
+  },
+
+  qs_page_set_capture__deps: ['$QS'],
+  qs_page_set_capture: function(handle) {
+    QS.guarded(function() {
+      var state = QS.windows[handle];
+      if (!state || !state.canvas) return;
+      // Throws for a pointer that is not active (a press made up by a script).
+      state.canvas.setPointerCapture(state.lastPointerId);
+      QS.capture = {handle: handle, pointerId: state.lastPointerId};
+    })();
+  },
+
+  qs_page_release_capture__deps: ['$QS'],
+  qs_page_release_capture: function() {
+    var capture = QS.capture;
+    QS.capture = null;
+    if (!capture) return;
+    QS.guarded(function() {
+      var state = QS.windows[capture.handle];
+      if (state && state.canvas.hasPointerCapture(capture.pointerId))
+        state.canvas.releasePointerCapture(capture.pointerId);
+    })();
+  },
+
+  qs_page_fill_rect__deps: ['$QS'],
+  qs_page_fill_rect: function(handle, left, top, width, height, color) {
+    var state = QS.windows[handle];
+    if (!state || !state.context) return;
+    var context = state.context;
+    context.fillStyle = QS.css(color);
+    context.fillRect(left, top, width, height);
+  },
+
+  qs_page_draw_image__deps: ['$QS'],
+  qs_page_draw_image: function(handle, image, sourceLeft, sourceTop, width, height, x, y) {
+    var state = QS.windows[handle], pixels = QS.images[image];
+    if (!state || !state.context || !pixels) return;
+    state.context.drawImage(pixels, sourceLeft, sourceTop, width, height, x, y, width, height);
+  },
+
+  qs_page_draw_string__deps: ['$QS'],
+  qs_page_draw_string: function(handle, font, x, y, text, color) {
+    QS.guarded(function() {
+      var state = QS.windows[handle];
+      if (!state || !state.context) return;
+      var context = state.context;
+      context.font = UTF8ToString(font);
+      context.textBaseline = 'top';
+      context.fillStyle = QS.css(color);
+      context.fillText(UTF8ToString(text), x, y);
+    })();
+  },
+
+  qs_page_read_pixel__deps: ['$QS'],
+  qs_page_read_pixel: function(handle, x, y) {
+    var state = QS.windows[handle];
+    if (!state || !state.context || x < 0 || y < 0 || x >= state.width || y >= state.height) return -1;
+    try {
+      var data = state.context.getImageData(x, y, 1, 1).data;
+      return data[0] | data[1] << 8 | data[2] << 16;
+    } catch (e) {
+      return -1;
+    }
+  },
+
+  qs_page_begin_paint__deps: ['$QS'],
+  qs_page_begin_paint: function(handle, left, top, width, height) {
+    var state = QS.windows[handle];
+    if (!state || !state.context) return;
+    state.context.save();
+    state.context.beginPath();
+    state.context.rect(left, top, width, height);
+    state.context.clip();
+  },
+
+  qs_page_end_paint__deps: ['$QS'],
+  qs_page_end_paint: function(handle) {
+    var state = QS.windows[handle];
+    if (!state || !state.context) return;
+    state.context.restore();
+  },
+
+  // 0xAARRGGBB words (little-endian bytes B, G, R, A) into the canvas' RGBA.
+  $QSPixels: function(canvas, pixels, width, height) {
+    var source = HEAPU8.subarray(pixels, pixels + width * height * 4);
+    var image = new ImageData(width, height);
+    var target = image.data;
+    for (var i = 0; i < source.length; i += 4) {
+      target[i] = source[i + 2];
+      target[i + 1] = source[i + 1];
+      target[i + 2] = source[i];
+      target[i + 3] = source[i + 3];
+    }
+    canvas.getContext('2d').putImageData(image, 0, 0);
+  },
+
+  qs_page_create_image__deps: ['$QS', '$QSPixels'],
+  qs_page_create_image: function(handle, pixels, width, height) {
+    QS.guarded(function() {
+      var canvas = QS.makeCanvas(width, height);
+      QSPixels(canvas, pixels, width, height);
+      QS.images[handle] = canvas;
+    })();
+  },
+
+  qs_page_destroy_image__deps: ['$QS'],
+  qs_page_destroy_image: function(handle) { delete QS.images[handle]; },
+
+  qs_page_text_extent__deps: ['$QS'],
+  qs_page_text_extent: function(font, text, width, height) {
+    var w = 0, h = 0;
+    QS.guarded(function() {
+      if (!QS.measure) QS.measure = QS.makeCanvas(1, 1).getContext('2d');
+      QS.measure.font = UTF8ToString(font);
+      var metrics = QS.measure.measureText(UTF8ToString(text));
+      w = Math.ceil(metrics.width);
+      h = Math.ceil(metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent);
+    })();
+    HEAP32[width >> 2] = w;
+    HEAP32[height >> 2] = h;
+  },
+
+  qs_page_alert: function(message) {
+    try {
+      alert(UTF8ToString(message));
+    } catch (e) {
+      if (typeof console !== 'undefined') console.error('Quenstrel page:', e);
+    }
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryQuenstrelPage);

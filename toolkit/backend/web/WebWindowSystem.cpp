@@ -1,0 +1,138 @@
+#include "WebWindowSystem.h"
+
+#include "Exception.h"
+#include "WebFonts.h"
+#include "WebFrame.h"
+#include "WebPage.h"
+
+namespace {
+WebWindowSystem* currentWindowSystem = nullptr;
+}
+
+std::unique_ptr<TWindowSystem> OpenWindowSystem() { return std::make_unique<WebWindowSystem>(); }
+
+WebWindowSystem::WebWindowSystem() { currentWindowSystem = this; }
+
+WebWindowSystem::~WebWindowSystem() {
+    if (currentWindowSystem == this) currentWindowSystem = nullptr;
+}
+
+WebWindowSystem* WebWindowSystem::Current() { return currentWindowSystem; }
+
+void WebWindowSystem::Deliver(const TWindowEvent& event) {
+    if (FSink && FWindows.count(event.Window)) FSink->HandleWindowEvent(event);
+}
+
+void WebWindowSystem::WaitAndDispatch() {
+    throw Exception("The browser runs the message loop: nothing in the page may wait for a message");
+}
+
+std::string WebWindowSystem::ExecutablePath() {
+    char url[1024];
+    qs_page_program_url(url, sizeof url);
+    std::string path = url;
+    // The title is made from the file name: leave out a query or fragment.
+    return path.substr(0, path.find_first_of("?#"));
+}
+
+TSize WebWindowSystem::ScreenSize() { return {qs_page_viewport_width(), qs_page_viewport_height()}; }
+
+WebWindowSystem::WindowState& WebWindowSystem::Find(TNativeWindow window, const char* operation) {
+    auto it = FWindows.find(window);
+    if (it == FWindows.end()) throw Exception(std::string(operation) + ": no such window");
+    return it->second;
+}
+
+TNativeWindow WebWindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams& params) {
+    TSize frame{params.Frame.Width(), params.Frame.Height()};
+    if (params.ClientSize) frame = FrameAround(*params.ClientSize);
+    TRect client = ClientInFrame(frame);
+    if (client.IsEmpty()) client = {client.Left, client.Top, client.Left, client.Top};
+    const DecodedImage* icon = params.Icon;
+    TNativeWindow window = FNextHandle++;
+    qs_page_create_top_level(int(window), params.Frame.Left, params.Frame.Top, frame.Width, frame.Height,
+                             client.Left, client.Top, client.Width(), client.Height(), params.Caption.c_str(),
+                             icon ? icon->Pixels.data() : nullptr, icon ? icon->Width : 0, icon ? icon->Height : 0);
+    WindowState state;
+    state.TopLevel = true;
+    if (!params.Owner) state.Title = params.ProgramName;
+    state.Client = {client.Width(), client.Height()};
+    FWindows[window] = state;
+    return window;
+}
+
+TNativeWindow WebWindowSystem::CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) {
+    Find(parent, "CreateChildWindow");
+    TNativeWindow window = FNextHandle++;
+    const TRect& bounds = params.Bounds;
+    if (params.Kind == TChildWindowKind::PushButton)
+        qs_page_create_push_button(int(window), int(parent), bounds.Left, bounds.Top, bounds.Width(),
+                                   bounds.Height(), params.Caption.c_str(), FontFor(params.Font).c_str());
+    else
+        qs_page_create_plain_child(int(window), int(parent), bounds.Left, bounds.Top, bounds.Width(),
+                                   bounds.Height());
+    WindowState state;
+    state.Parent = parent;
+    state.Client = {bounds.Width(), bounds.Height()};
+    FWindows[window] = state;
+    return window;
+}
+
+void WebWindowSystem::ShowWindow(TNativeWindow window) {
+    WindowState& state = Find(window, "ShowWindow");
+    qs_page_show_window(int(window), state.TopLevel && !state.Title.empty(), state.Title.c_str());
+}
+
+void WebWindowSystem::DestroyWindow(TNativeWindow window) {
+    if (!FWindows.count(window)) return;
+    qs_page_destroy_window(int(window));
+    for (auto it = FWindows.begin(); it != FWindows.end();)
+        it = it->second.Parent == window ? FWindows.erase(it) : std::next(it);
+    FWindows.erase(window);
+}
+
+TRect WebWindowSystem::ClientRect(TNativeWindow window) {
+    const WindowState& state = Find(window, "ClientRect");
+    return Bounds(0, 0, state.Client.Width, state.Client.Height);
+}
+
+void WebWindowSystem::SetCapture(TNativeWindow window) {
+    Find(window, "SetCapture");
+    qs_page_set_capture(int(window));
+}
+
+void WebWindowSystem::ReleaseCapture() { qs_page_release_capture(); }
+
+TNativeImage WebWindowSystem::CreateImage(const DecodedImage& image) {
+    TNativeImage handle = FNextHandle++;
+    qs_page_create_image(int(handle), image.Pixels.data(), image.Width, image.Height);
+    return handle;
+}
+
+void WebWindowSystem::DestroyImage(TNativeImage image) { qs_page_destroy_image(int(image)); }
+
+TNativeFont WebWindowSystem::OpenFont(const TFontDescription& font) {
+    TNativeFont handle = FNextHandle++;
+    FFonts[handle] = CssFont(font);
+    return handle;
+}
+
+void WebWindowSystem::CloseFont(TNativeFont font) { FFonts.erase(font); }
+
+const std::string& WebWindowSystem::FontFor(TNativeFont font) {
+    static const std::string fallback = CssFont({});
+    auto it = FFonts.find(font);
+    return it == FFonts.end() ? fallback : it->second;
+}
+
+TSize WebWindowSystem::TextExtent(TNativeFont font, std::string_view text) {
+    TSize size;
+    qs_page_text_extent(FontFor(font).c_str(), std::string(text).c_str(), &size.Width, &size.Height);
+    return size;
+}
+
+bool WebWindowSystem::ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string& message) {
+    // The browser's own box: modal, and it shows the message alone.
+    qs_page_alert(message.c_str());
+    return true;
+}
