@@ -30,8 +30,9 @@ void ForEachLineRun(TPoint from, TPoint to, const TRect& clip, Run&& run) {
     last = std::min<std::int64_t>(last, length - 1);
 
     auto minorAt = [&](std::int64_t i) {
-        const std::int64_t scaled = 2 * i * std::llabs(minor) + length;  // rounds half away from the start
-        const std::int64_t offset = scaled / (2 * length);
+        // 128 bits: a line from one end of the int range to the other overflows 64.
+        const __int128 scaled = __int128(2) * i * std::llabs(minor) + length;  // rounds half away from the start
+        const std::int64_t offset = std::int64_t(scaled / (__int128(2) * length));
         return minorStart + (minor < 0 ? -offset : offset);
     };
     auto emit = [&](std::int64_t runFirst, std::int64_t runLast, std::int64_t minorAtRun) {
