@@ -87,8 +87,8 @@ var LibraryQuenstrelPage = {
       context.clip('evenodd');
     },
 
-    pointer: function(state, event) {
-      var box = state.canvas.getBoundingClientRect();
+    pointer: function(state, event, box) {
+      box = box || state.canvas.getBoundingClientRect();
       return {x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top),
               button: event.button, buttons: event.buttons,
               modifiers: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0),
@@ -115,7 +115,12 @@ var LibraryQuenstrelPage = {
             return;
           }
         }
-        QS.send(2, handle, values);
+        // The browser merges the moves of one frame into one event; the
+        // program sees every one of them, as on the desktop.
+        var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
+        if (moves.length < 2) return QS.send(2, handle, values);
+        var box = state.canvas.getBoundingClientRect();
+        moves.forEach(function(move) { QS.send(2, handle, QS.pointer(state, move, box)); });
       }));
       canvas.addEventListener('pointerup', QS.guarded(function(event) {
         QS.send(3, handle, QS.pointer(state, event));
