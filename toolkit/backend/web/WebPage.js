@@ -291,16 +291,26 @@ var LibraryQuenstrelPage = {
   qs_page_fill_rect: function(handle, left, top, width, height, color) {
     var state = QS.windows[handle];
     if (!state || !state.context) return;
-    var context = state.context;
-    context.fillStyle = QS.css(color);
-    context.fillRect(left, top, width, height);
+    // No closure here: this runs three times in every drag step.
+    try {
+      var context = state.context;
+      context.fillStyle = QS.css(color);
+      context.fillRect(left, top, width, height);
+    } catch (e) {
+      console.error('Quenstrel page:', e);
+    }
   },
 
   qs_page_draw_image__deps: ['$QS'],
   qs_page_draw_image: function(handle, image, sourceLeft, sourceTop, width, height, x, y) {
     var state = QS.windows[handle], pixels = QS.images[image];
-    if (!state || !state.context || !pixels) return;
-    state.context.drawImage(pixels, sourceLeft, sourceTop, width, height, x, y, width, height);
+    // A canvas without pixels cannot be drawn from.
+    if (!state || !state.context || !pixels || !pixels.width || !pixels.height) return;
+    try {
+      state.context.drawImage(pixels, sourceLeft, sourceTop, width, height, x, y, width, height);
+    } catch (e) {
+      console.error('Quenstrel page:', e);
+    }
   },
 
   qs_page_draw_string__deps: ['$QS'],
@@ -332,10 +342,12 @@ var LibraryQuenstrelPage = {
   qs_page_begin_paint: function(handle, left, top, width, height) {
     var state = QS.windows[handle];
     if (!state || !state.context) return;
-    state.context.save();
-    state.context.beginPath();
-    state.context.rect(left, top, width, height);
-    state.context.clip();
+    QS.guarded(function() {
+      state.context.save();
+      state.context.beginPath();
+      state.context.rect(left, top, width, height);
+      state.context.clip();
+    })();
   },
 
   qs_page_end_paint__deps: ['$QS'],
