@@ -96,10 +96,15 @@ public:
 
     // TWindowSystem
     void SetEventSink(TEventSink* sink) override { FSink = sink; }
-    // Set: behaves like a browser, whose host runs the loop.
+    // Set: behaves like a browser, whose host runs the loop and hands its
+    // events over with Deliver; WaitAndDispatch then counts as misuse.
     bool HostLoop = false;
     bool HostOwnsLoop() const override { return HostLoop; }
+    void Deliver(const TWindowEvent& event) {
+        if (FSink) FSink->HandleWindowEvent(event);
+    }
     void WaitAndDispatch() override {
+        if (HostLoop) Misuse.push_back("WaitAndDispatch where the host runs the loop");
         TWindowEvent event;
         if (FQueue.empty()) {
             ++EmptyQueueReads;

@@ -319,6 +319,52 @@ TEST_F(ErrorBox, AFailureInALeftPressEndsTheCaptureSoThePointerReachesTheBox) {
     EXPECT_EQ(releasesWhileBoxShown, 1) << "the window system still holds the pointer for the form";
 }
 
+// Where the host runs the loop (a browser), Run shows the main form and
+// returns to the host, whose callbacks bring every further event; nothing
+// may wait for a message there.
+class HostOwnedLoop : public FakeWindowSystemTest {
+protected:
+    void SetUp() override {
+        FakeWindowSystemTest::SetUp();
+        fake->HostLoop = true;
+        fake->HasSystemErrorBox = true;
+    }
+    void TearDown() override {
+        Application->MainForm = nullptr;
+        form.reset();
+        fake->HostLoop = false;
+        fake->HasSystemErrorBox = false;
+        FakeWindowSystemTest::TearDown();
+    }
+
+    std::unique_ptr<TThrowingForm> form;
+};
+
+TEST_F(HostOwnedLoop, RunShowsTheMainFormAndLeavesTheEventsToTheHost) {
+    form = std::make_unique<TThrowingForm>([] { throw Exception("Boom from the handler"); });
+    Application->MainForm = form.get();
+    Application->Run();  // a wait for a message would be recorded as misuse
+    EXPECT_TRUE(fake->Window(form->Handle()).Shown);
+    const TNativeWindow button = form->Button1->Handle();
+    fake->Deliver(WindowEvent(TEventKind::Click, button));
+    ASSERT_EQ(fake->SystemErrorBoxes.size(), 1u) << "the handler's exception was not shown";
+    EXPECT_EQ(fake->SystemErrorBoxes[0].Message, "Boom from the handler");
+    fake->Deliver(MouseEvent(TEventKind::MouseDown, form->Handle(), mbLeft, 200, 100));
+    fake->Deliver(MouseEvent(TEventKind::MouseUp, form->Handle(), mbLeft, 200, 100));
+    EXPECT_EQ(form->Presses, 1) << "the form no longer handles events after the error";
+}
+
+TEST_F(HostOwnedLoop, AModalFormRefusesInsteadOfWaiting) {
+    TForm modal(Application);
+    try {
+        modal.ShowModal();
+        ADD_FAILURE() << "ShowModal returned where nothing may wait";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("modal"), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(modal.HandleAllocated()) << "the modal form was shown before it refused";
+}
+
 using Fonts = FakeWindowSystemTest;
 
 TEST_F(Fonts, EachDescribedFontIsOpenedOnceWithItsHeightAsDescribed) {
