@@ -245,6 +245,18 @@ async function measurePage(chromium, site, steps, picture) {
   }
 }
 
+// Both pages, each served on a port of its own.
+async function sitesFor(siteFolder) {
+  const programFiles = {
+    '/index.html': path.join(siteFolder, 'index.html'), '/Quenstrel.js': path.join(siteFolder, 'Quenstrel.js'),
+    '/Quenstrel.wasm': path.join(siteFolder, 'Quenstrel.wasm'), '/Quenstrel.ico': path.join(siteFolder, 'Quenstrel.ico')};
+  const javascriptFiles = {
+    '/index.html': path.join(__dirname, 'minimal_drag.html'), '/minimal_drag.js': path.join(__dirname, 'minimal_drag.js'),
+    '/Quenstrel0.bmp': pictureFile, '/Quenstrel.ico': iconFile};
+  return [{name: 'Quenstrel', files: programFiles, ...(await serveFiles(programFiles))},
+          {name: 'hand-written JS', files: javascriptFiles, ...(await serveFiles(javascriptFiles))}];
+}
+
 function transferSizes(files) {
   const rows = Object.entries(files).map(([name, file]) => {
     const bytes = fs.readFileSync(file);
@@ -266,15 +278,7 @@ async function main() {
   }
   const steps = Number(stepsArgument || 1000), rounds = Number(roundsArgument || 10);
   if (!(steps > 0 && rounds > 0)) throw new Error('steps and rounds must be positive numbers');
-  const programFiles = {
-    '/index.html': path.join(siteFolder, 'index.html'), '/Quenstrel.js': path.join(siteFolder, 'Quenstrel.js'),
-    '/Quenstrel.wasm': path.join(siteFolder, 'Quenstrel.wasm'), '/Quenstrel.ico': path.join(siteFolder, 'Quenstrel.ico')};
-  const javascriptFiles = {
-    '/index.html': path.join(__dirname, 'minimal_drag.html'), '/minimal_drag.js': path.join(__dirname, 'minimal_drag.js'),
-    '/Quenstrel0.bmp': pictureFile, '/Quenstrel.ico': iconFile};
-  const sites = [
-    {name: 'Quenstrel', files: programFiles, ...(await serveFiles(programFiles))},
-    {name: 'hand-written JS', files: javascriptFiles, ...(await serveFiles(javascriptFiles))}];
+  const sites = await sitesFor(siteFolder);
   const picture = decodeBmp24(fs.readFileSync(pictureFile));
   const loadAtStart = loadAverage();
   console.log(`${steps} steps a block, ${rounds} rounds, load average at the start: ${loadAtStart}`);
@@ -342,7 +346,13 @@ async function main() {
   console.log(`Load average at the start: ${loadAtStart}, at the end: ${loadAverage()}`);
 }
 
-main().catch(error => {
-  console.error(`web benchmark: ${error.stack || error.message}`);
-  process.exit(1);
-});
+module.exports = {launchChromium, serveFiles, decodeBmp24, openTab, timeFirstFrame, drawLinesAndGrabRed,
+                  motionToPixel, cpuPerMergedStep, cpuPerFrameStep, mouse, client, redColumn, grabRow,
+                  pictureFile, iconFile, sitesFor, warmUpSteps};
+
+if (require.main === module) {
+  main().catch(error => {
+    console.error(`web benchmark: ${error.stack || error.message}`);
+    process.exit(1);
+  });
+}
