@@ -2,20 +2,33 @@
 // until the program returns to it, so a paint drawn straight on the window
 // reaches the screen in one piece: buffered painting needs no buffer, only
 // a clip to the area being painted.
+#include "ChildCutOut.h"
 #include "LinePixels.h"
 #include "WebPage.h"
 #include "WebWindowSystem.h"
 
 #include <string>
 
+template <class Draw>
+void WebWindowSystem::DrawUncovered(TNativeSurface surface, const TRect& rect, Draw&& draw) {
+    auto it = FWindows.find(surface);
+    if (it == FWindows.end()) return;
+    const WindowState& state = it->second;
+    const TRect visible = rect.Intersect(Bounds(0, 0, state.Client.Width, state.Client.Height));
+    ForEachUncoveredPart(visible, state.ChildHoles.data(), state.ChildHoles.size(), draw);
+}
+
 void WebWindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
-    if (rect.IsEmpty()) return;
-    qs_page_fill_rect(int(surface), rect.Left, rect.Top, rect.Width(), rect.Height(), color);
+    DrawUncovered(surface, rect, [&](const TRect& part) {
+        qs_page_fill_rect(int(surface), part.Left, part.Top, part.Width(), part.Height(), color);
+    });
 }
 
 void WebWindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) {
-    if (source.IsEmpty()) return;
-    qs_page_draw_image(int(surface), int(image), source.Left, source.Top, source.Width(), source.Height(), x, y);
+    DrawUncovered(surface, Bounds(x, y, source.Width(), source.Height()), [&](const TRect& part) {
+        qs_page_draw_image(int(surface), int(image), source.Left + part.Left - x, source.Top + part.Top - y,
+                           part.Width(), part.Height(), part.Left, part.Top);
+    });
 }
 
 void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
@@ -24,7 +37,7 @@ void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, T
     const TRect clip = Bounds(0, 0, it->second.Client.Width, it->second.Client.Height);
     // A canvas strokes lines anti-aliased: whole pixels are drawn as runs.
     ForEachLineRun(from, to, clip, [&](int left, int top, int width, int height) {
-        qs_page_fill_rect(int(surface), left, top, width, height, color);
+        FillRect(surface, Bounds(left, top, width, height), color);
     });
 }
 
@@ -34,7 +47,11 @@ void WebWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, int x
 }
 
 TColor WebWindowSystem::ReadPixel(TNativeWindow window, int x, int y) {
-    if (!FWindows.count(window)) return clInvalidPixel;
+    auto it = FWindows.find(window);
+    if (it == FWindows.end()) return clInvalidPixel;
+    // What a child window shows is the browser's, out of the canvas' reach.
+    for (const TRect& hole : it->second.ChildHoles)
+        if (hole.Contains({x, y})) return clInvalidPixel;
     return qs_page_read_pixel(int(window), x, y);
 }
 

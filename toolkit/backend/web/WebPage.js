@@ -17,7 +17,7 @@ var LibraryQuenstrelPage = {
       QS.programUrl = document.currentScript ? document.currentScript.src : '';
       window.addEventListener('blur', QS.guarded(function() {
         for (var handle in QS.windows)
-          if (QS.windows[handle].topLevel) QS.send(6, +handle, {});
+          if (QS.windows[handle].topLevel) QS.send(6, +handle);
       }));
     },
 
@@ -31,9 +31,18 @@ var LibraryQuenstrelPage = {
       };
     },
 
-    send: function(kind, handle, values) {
-      Module['_qs_page_event'](kind, handle, values.x | 0, values.y | 0, values.button | 0, values.buttons | 0,
-                               values.modifiers | 0, values.time || 0, values.width | 0, values.height | 0);
+    send: function(kind, handle, x, y, button, buttons, modifiers, time, width, height) {
+      if (!QS.deliver) QS.deliver = Module['_qs_page_event'];
+      QS.deliver(kind, handle, x | 0, y | 0, button | 0, buttons | 0, modifiers | 0, time || 0, width | 0, height | 0);
+    },
+
+    // A pointer event in the window's client pixels; nothing is allocated
+    // for it but the canvas' box.
+    sendPointer: function(kind, handle, state, event, box) {
+      box = box || state.canvas.getBoundingClientRect();
+      QS.send(kind, handle, Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top),
+              event.button, event.buttons,
+              (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0), event.timeStamp);
     },
 
     css: function(color) {
@@ -69,81 +78,66 @@ var LibraryQuenstrelPage = {
       container.appendChild(canvas);
       var state = {canvas: canvas, context: canvas.getContext('2d'), topLevel: topLevel, children: [],
                    width: width, height: height, lastPointerId: 1};
-      state.context.save();
       QS.windows[handle] = state;
       QS.listen(handle, state);
       return state;
     },
 
-    // Child windows clip their parent's drawing, as on the desktop.
+    // Child windows clip their parent's drawing. The program cuts them out
+    // of what it draws; text alone is clipped here, with a clip path, which
+    // would slow every other drawing down.
     clipChildren: function(state) {
       var context = state.context;
-      context.restore();
-      context.save();
-      if (!state.children.length) return;
       context.beginPath();
       context.rect(0, 0, state.width, state.height);
       state.children.forEach(function(child) { context.rect(child.left, child.top, child.width, child.height); });
       context.clip('evenodd');
     },
 
-    pointer: function(state, event, box) {
-      box = box || state.canvas.getBoundingClientRect();
-      return {x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top),
-              button: event.button, buttons: event.buttons,
-              modifiers: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0),
-              time: event.timeStamp};
-    },
-
     listen: function(handle, state) {
       var canvas = state.canvas;
       canvas.addEventListener('pointerdown', QS.guarded(function(event) {
         state.lastPointerId = event.pointerId;
-        QS.send(1, handle, QS.pointer(state, event));
+        QS.sendPointer(1, handle, state, event);
       }));
       // A press on the client area leaves the keyboard focus where it was.
       canvas.addEventListener('mousedown', function(event) { event.preventDefault(); });
       // A button pressed or released while another is held comes as a move
       // that names the button.
       canvas.addEventListener('pointermove', QS.guarded(function(event) {
-        var values = QS.pointer(state, event);
         if (event.button >= 0) {
           var bit = event.button === 0 ? 1 : event.button === 1 ? 4 : event.button === 2 ? 2 : 0;
           if (bit) {
             state.lastPointerId = event.pointerId;
-            QS.send(event.buttons & bit ? 1 : 3, handle, values);
-            return;
+            return QS.sendPointer(event.buttons & bit ? 1 : 3, handle, state, event);
           }
         }
         // The browser merges the moves of one frame into one event; the
         // program sees every one of them, as on the desktop.
         var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
-        if (moves.length < 2) return QS.send(2, handle, values);
+        if (moves.length < 2) return QS.sendPointer(2, handle, state, event);
         var box = state.canvas.getBoundingClientRect();
-        moves.forEach(function(move) { QS.send(2, handle, QS.pointer(state, move, box)); });
+        for (var i = 0; i < moves.length; ++i) QS.sendPointer(2, handle, state, moves[i], box);
       }));
       canvas.addEventListener('pointerup', QS.guarded(function(event) {
-        QS.send(3, handle, QS.pointer(state, event));
+        QS.sendPointer(3, handle, state, event);
       }));
       canvas.addEventListener('lostpointercapture', QS.guarded(function(event) {
         // Follows every release too; only a capture the program still holds was taken away.
         if (QS.capture && QS.capture.handle === handle && QS.capture.pointerId === event.pointerId) {
           QS.capture = null;
-          QS.send(5, handle, {});
+          QS.send(5, handle);
         }
       }));
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       // A restored 2D context has lost its pixels: the window repaints.
-      canvas.addEventListener('contextrestored', QS.guarded(function() {
-        QS.clipChildren(state);
-        QS.paint(handle);
-      }));
+      canvas.addEventListener('contextrestored', QS.guarded(function() { QS.paint(handle); }));
     },
 
     paint: function(handle) {
       var state = QS.windows[handle];
       if (!state) return;
-      QS.send(7, handle, {width: state.width, height: state.height});
+      QS.send(7, handle, 0, 0, 0, 0, 0, 0, state.width, state.height);
       document.documentElement.dataset.qsPaints = String(++QS.paints);
     },
   },
@@ -203,7 +197,7 @@ var LibraryQuenstrelPage = {
       button.style.font = UTF8ToString(font);
       QS.place(button, left, top, width, height);
       button.style.display = 'none';
-      button.addEventListener('click', QS.guarded(function() { QS.send(4, handle, {}); }));
+      button.addEventListener('click', QS.guarded(function() { QS.send(4, handle); }));
       // Enter clicks the focused button only without a modifier key.
       button.addEventListener('keydown', function(event) {
         if (event.key === 'Enter' && (event.shiftKey || event.ctrlKey || event.altKey || event.metaKey))
@@ -224,17 +218,19 @@ var LibraryQuenstrelPage = {
       state.element.style.display = '';
       if (state.parent !== undefined) {
         var parent = QS.windows[state.parent];
-        parent.children.push(state.box);
-        QS.clipChildren(parent);
+        if (parent.children.indexOf(state.box) < 0) parent.children.push(state.box);
         return;
       }
       if (topLevel) document.title = UTF8ToString(title);
-      // The first push button has the keyboard focus, as in a dialog.
-      var first = state.client.querySelector('button.qs-button');
-      if (first) first.focus();
       // The window is painted once the program returns to the browser,
-      // before the browser shows the frame.
-      Promise.resolve().then(QS.guarded(function() { QS.paint(handle); }));
+      // before the browser shows the frame; then the first push button
+      // takes the keyboard focus, as in a dialog (focusing lays the page
+      // out, which the first frame need not wait for).
+      Promise.resolve().then(QS.guarded(function() {
+        QS.paint(handle);
+        var first = state.client.querySelector('button.qs-button');
+        if (first) first.focus();
+      }));
     })();
   },
 
@@ -249,7 +245,6 @@ var LibraryQuenstrelPage = {
       if (state.parent !== undefined && QS.windows[state.parent]) {
         var parent = QS.windows[state.parent];
         parent.children = parent.children.filter(function(box) { return box !== state.box; });
-        QS.clipChildren(parent);
       }
       if (state.element.parentNode) state.element.parentNode.removeChild(state.element);
       delete QS.windows[handle];
@@ -319,10 +314,13 @@ var LibraryQuenstrelPage = {
       var state = QS.windows[handle];
       if (!state || !state.context) return;
       var context = state.context;
+      context.save();
+      if (state.children.length) QS.clipChildren(state);
       context.font = UTF8ToString(font);
       context.textBaseline = 'top';
       context.fillStyle = QS.css(color);
       context.fillText(UTF8ToString(text), x, y);
+      context.restore();
     })();
   },
 
@@ -357,16 +355,16 @@ var LibraryQuenstrelPage = {
     state.context.restore();
   },
 
-  // 0xAARRGGBB words (little-endian bytes B, G, R, A) into the canvas' RGBA.
+  // 0xAARRGGBB words into the canvas' bytes R, G, B, A: as little-endian
+  // words 0xAABBGGRR, so red and blue trade places.
   $QSPixels: function(canvas, pixels, width, height) {
-    var source = HEAPU8.subarray(pixels, pixels + width * height * 4);
+    var count = width * height;
+    var source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + count);
     var image = new ImageData(width, height);
-    var target = image.data;
-    for (var i = 0; i < source.length; i += 4) {
-      target[i] = source[i + 2];
-      target[i + 1] = source[i + 1];
-      target[i + 2] = source[i];
-      target[i + 3] = source[i + 3];
+    var target = new Uint32Array(image.data.buffer);
+    for (var i = 0; i < count; ++i) {
+      var p = source[i];
+      target[i] = (p & 0xFF00FF00) | ((p >>> 16) & 0xFF) | ((p & 0xFF) << 16);
     }
     canvas.getContext('2d').putImageData(image, 0, 0);
   },

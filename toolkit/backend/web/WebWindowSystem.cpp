@@ -74,17 +74,34 @@ TNativeWindow WebWindowSystem::CreateChildWindow(TNativeWindow parent, const TCh
     WindowState state;
     state.Parent = parent;
     state.Client = {bounds.Width(), bounds.Height()};
+    state.Bounds = bounds;
     FWindows[window] = state;
     return window;
 }
 
 void WebWindowSystem::ShowWindow(TNativeWindow window) {
     WindowState& state = Find(window, "ShowWindow");
+    if (state.Parent) {
+        ForgetChildHole(window);
+        FWindows[state.Parent].ChildHoles.push_back(state.Bounds);
+    }
     qs_page_show_window(int(window), state.TopLevel && !state.Title.empty(), state.Title.c_str());
+}
+
+void WebWindowSystem::ForgetChildHole(TNativeWindow child) {
+    const WindowState& state = FWindows[child];
+    auto parent = FWindows.find(state.Parent);
+    if (parent == FWindows.end()) return;
+    std::vector<TRect>& holes = parent->second.ChildHoles;
+    for (auto it = holes.begin(); it != holes.end(); ++it)
+        if (it->Left == state.Bounds.Left && it->Top == state.Bounds.Top && it->Right == state.Bounds.Right &&
+            it->Bottom == state.Bounds.Bottom)
+            return void(holes.erase(it));
 }
 
 void WebWindowSystem::DestroyWindow(TNativeWindow window) {
     if (!FWindows.count(window)) return;
+    ForgetChildHole(window);
     qs_page_destroy_window(int(window));
     for (auto it = FWindows.begin(); it != FWindows.end();)
         it = it->second.Parent == window ? FWindows.erase(it) : std::next(it);

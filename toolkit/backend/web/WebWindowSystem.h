@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class WebWindowSystem final : public TWindowSystem {
 public:
@@ -63,9 +64,15 @@ private:
         bool TopLevel = false;
         std::string Title;  // top-level: the application's, for the browser tab
         TSize Client;
+        TRect Bounds;                    // child: in the parent's client area
+        std::vector<TRect> ChildHoles;   // the shown child windows, cut out of every drawing
     };
 
     WindowState& Find(TNativeWindow window, const char* operation);
+    // Draws the parts of rect (clipped to the surface) that no child window covers.
+    template <class Draw>
+    void DrawUncovered(TNativeSurface surface, const TRect& rect, Draw&& draw);
+    void ForgetChildHole(TNativeWindow child);
     const std::string& FontFor(TNativeFont font);
 
     TEventSink* FSink = nullptr;
