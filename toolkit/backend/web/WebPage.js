@@ -12,9 +12,23 @@ var LibraryQuenstrelPage = {
     programUrl: '',
     paints: 0,
 
+    // Where a canvas lies in the viewport, asked of the browser again only
+    // after the page scrolled or the viewport changed, not for every move.
+    boxOf: function(state) {
+      if (QS.boxesStale) {
+        for (var handle in QS.windows) QS.windows[handle].viewportBox = null;
+        QS.boxesStale = false;
+      }
+      if (!state.viewportBox) state.viewportBox = state.canvas.getBoundingClientRect();
+      return state.viewportBox;
+    },
+
     init: function() {
       if (typeof document === 'undefined') return;
       QS.programUrl = document.currentScript ? document.currentScript.src : '';
+      var stale = function() { QS.boxesStale = true; };
+      window.addEventListener('scroll', stale, true);
+      window.addEventListener('resize', stale);
       window.addEventListener('blur', QS.guarded(function() {
         for (var handle in QS.windows)
           if (QS.windows[handle].topLevel) QS.send(6, +handle);
@@ -37,9 +51,9 @@ var LibraryQuenstrelPage = {
     },
 
     // A pointer event in the window's client pixels; nothing is allocated
-    // for it but the canvas' box.
-    sendPointer: function(kind, handle, state, event, box) {
-      box = box || state.canvas.getBoundingClientRect();
+    // for it.
+    sendPointer: function(kind, handle, state, event) {
+      var box = QS.boxOf(state);
       QS.send(kind, handle, Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top),
               event.button, event.buttons,
               (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0), event.timeStamp);
@@ -116,8 +130,7 @@ var LibraryQuenstrelPage = {
         // program sees every one of them, as on the desktop.
         var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
         if (moves.length < 2) return QS.sendPointer(2, handle, state, event);
-        var box = state.canvas.getBoundingClientRect();
-        for (var i = 0; i < moves.length; ++i) QS.sendPointer(2, handle, state, moves[i], box);
+        for (var i = 0; i < moves.length; ++i) QS.sendPointer(2, handle, state, moves[i]);
       }));
       canvas.addEventListener('pointerup', QS.guarded(function(event) {
         QS.sendPointer(3, handle, state, event);
@@ -216,6 +229,7 @@ var LibraryQuenstrelPage = {
       var state = QS.windows[handle];
       if (!state) return;
       state.element.style.display = '';
+      QS.boxesStale = true;
       if (state.parent !== undefined) {
         var parent = QS.windows[state.parent];
         if (parent.children.indexOf(state.box) < 0) parent.children.push(state.box);
@@ -248,6 +262,7 @@ var LibraryQuenstrelPage = {
       }
       if (state.element.parentNode) state.element.parentNode.removeChild(state.element);
       delete QS.windows[handle];
+      QS.boxesStale = true;
     })();
   },
 
