@@ -150,6 +150,35 @@ TEST(FormParser, AcceptsTheWholeIntegerRange) {
     EXPECT_EQ(object.Properties[1].Value.Integer, INT64_MAX);
 }
 
+// A string's #codes are UTF-16 units, read into UTF-8: a high surrogate
+// followed by a low one is one character beyond the 16-bit range.
+TEST(FormParser, ReadsQuotedPartsAndCharacterCodesAsOneString) {
+    struct Case {
+        std::string Value;
+        std::string Text;
+    };
+    const std::vector<Case> cases = {
+        {"''", ""},
+        {"'It''s'", "It's"},
+        {"'a'#13#10'b'", "a\r\nb"},
+        {"#65#$42'c'", "ABc"},
+        {"'caf'#233", "caf\xC3\xA9"},
+        {"#9786", "\xE2\x98\xBA"},
+        {"#55357#56832", "\xF0\x9F\x98\x80"},
+        {"#$D83D#$DE00'!'", "\xF0\x9F\x98\x80!"},
+        {"#56319#57343", "\xF4\x8F\xBF\xBF"},
+        {"#1114111", "\xF4\x8F\xBF\xBF"},
+        {"'raw \xF0\x9F\x98\x80'", "raw \xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const TFormObject object = ParseFormDescription("object A: B\n  Caption = " + c.Value + "\nend\n");
+        ASSERT_EQ(object.Properties.size(), 1u);
+        EXPECT_EQ(object.Properties[0].Value.Kind_, Kind::String);
+        EXPECT_EQ(object.Properties[0].Value.Text, c.Text);
+    }
+}
+
 TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
     struct Case {
         std::string Text;
@@ -180,6 +209,16 @@ TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
         {"object A: B\n  X = 'abc\nend\n", 2, "unterminated string"},
         {"object A: B\n  X = 'a'#\nend\n", 2, "expected a character code after '#'"},
         {"object A: B\n  X = #1114112\nend\n", 2, "character code #1114112 is out of range"},
+        {"object A: B\n  X = #55357\nend\n", 2,
+         "character code #55357 is half of a surrogate pair without its low half"},
+        {"object A: B\n  X = #56832#55357\nend\n", 2,
+         "character code #56832 is half of a surrogate pair without its high half"},
+        {"object A: B\n  X = #55357'x'#56832\nend\n", 2,
+         "character code #55357 is half of a surrogate pair without its low half"},
+        {"object A: B\n  X = #$D83D#$D83D#$DE00\nend\n", 2,
+         "character code #$D83D is half of a surrogate pair without its low half"},
+        {"object A: B\n  X = #55357#65\nend\n", 2,
+         "character code #55357 is half of a surrogate pair without its low half"},
         {"object A: B\n  X = 'a' +\n  Y = 1\nend\n", 3, "expected a string after '+', found 'Y'"},
         {"object A: B\n  X =\n  Y = 1\nend\n", 2, "missing value for property 'X'"},
         {"object A: B\n  X = ]\nend\n", 2, "expected a value for property 'X', found ']'"},

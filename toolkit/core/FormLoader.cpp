@@ -9,11 +9,12 @@
 
 TFormLoader::TFormLoader(TForm& form, const TPublished& published) : FForm(form), FPublished(published) {}
 
-void TFormLoader::Fail(int line, const std::string& message) const {
-    throw Exception("Window description, line " + std::to_string(line) + ": " + message);
+void TFormLoader::Fail(int place, const std::string& message) const {
+    throw Exception("Window description, " + DescribeFormPlace(FPlaces, place) + ": " + message);
 }
 
 void TFormLoader::Load(const TFormObject& description) {
+    FPlaces = description.Places;
     if (description.ClassName != FForm.ClassName())
         Fail(description.Line, "describes a " + description.ClassName + ", not a " + FForm.ClassName());
     FForm.Name = description.Name;

@@ -30,7 +30,8 @@ public:
     void BindEvent(const TFormProperty& property, TMouseEvent& event) const;
     void BindEvent(const TFormProperty& property, TMouseMoveEvent& event) const;
 
-    [[noreturn]] void Fail(int line, const std::string& message) const;
+    // `place` is a Line field of the description: a line or a byte offset.
+    [[noreturn]] void Fail(int place, const std::string& message) const;
 
 private:
     void ReadProperties(TControl& control, const TFormObject& object);
@@ -42,4 +43,5 @@ private:
     TForm& FForm;
     const TPublished& FPublished;
     std::string FObjectName;  // the object being read, for messages
+    TFormPlaces FPlaces = TFormPlaces::Lines;
 };

@@ -1,19 +1,14 @@
 #include "FormParser.h"
 
 #include "Exception.h"
+#include "FormLimits.h"
+#include "Unicode.h"
 
 #include <array>
 #include <cstdio>
 #include <utility>
 
 namespace {
-
-// Deep enough for any real window, shallow enough that recursion stays cheap.
-constexpr int MaxObjectDepth = 100;
-// Room for a window with a large picture (8 MiB of bitmap in hex); a longer
-// text is not a window description but a file that would exhaust memory.
-constexpr std::size_t MaxDescriptionBytes = 16 * 1024 * 1024;
-constexpr unsigned long MaxCharacterCode = 0x10FFFF;
 
 [[noreturn]] void Fail(int line, const std::string& problem) {
     throw Exception("Window description, line " + std::to_string(line) + ": " + problem);
@@ -46,25 +41,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-void AppendUtf8(std::string& out, unsigned long code) {
-    auto byte = [&out](unsigned long b) { out.push_back(static_cast<char>(b)); };
-    if (code < 0x80) {
-        byte(code);
-    } else if (code < 0x800) {
-        byte(0xC0 | (code >> 6));
-        byte(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        byte(0xE0 | (code >> 12));
-        byte(0x80 | ((code >> 6) & 0x3F));
-        byte(0x80 | (code & 0x3F));
-    } else {
-        byte(0xF0 | (code >> 18));
-        byte(0x80 | ((code >> 12) & 0x3F));
-        byte(0x80 | ((code >> 6) & 0x3F));
-        byte(0x80 | (code & 0x3F));
-    }
 }
 
 enum class TokenKind {
@@ -214,14 +190,32 @@ private:
         token.Integer = negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
     }
 
-    // A string is quoted parts and #code characters written side by side: 'a'#13#10'b'.
+    // A string is quoted parts and #code characters written side by side:
+    // 'a'#13#10'b'. Codes are UTF-16 units: a high surrogate and the low one
+    // right after it are one character, #55357#56832 for U+1F600.
     void ReadString(Token& token) {
         token.Kind = TokenKind::String;
-        while (!AtEnd()) {
-            if (text_[pos_] == '\'') ReadQuotedPart(token.Text);
-            else if (text_[pos_] == '#') ReadCharacterCode(token.Text);
-            else break;
+        CharacterCode high;  // a high surrogate waiting for its low half
+        while (!AtEnd() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
+            if (text_[pos_] == '\'') {
+                if (high.Code) FailHalfPair(high);
+                ReadQuotedPart(token.Text);
+                continue;
+            }
+            const CharacterCode code = ReadCharacterCode();
+            if (IsHighSurrogate(code.Code)) {
+                if (high.Code) FailHalfPair(high);
+                high = code;
+            } else if (IsLowSurrogate(code.Code)) {
+                if (!high.Code) FailHalfPair(code);
+                AppendUtf8(token.Text, CombineSurrogates(high.Code, code.Code));
+                high = CharacterCode();
+            } else {
+                if (high.Code) FailHalfPair(high);
+                AppendUtf8(token.Text, code.Code);
+            }
         }
+        if (high.Code) FailHalfPair(high);
     }
 
     void ReadQuotedPart(std::string& out) {
@@ -240,21 +234,32 @@ private:
         }
     }
 
-    void ReadCharacterCode(std::string& out) {
+    struct CharacterCode {
+        unsigned long Code = 0;
+        std::string_view Written;  // the digits as written, '$' included
+    };
+
+    CharacterCode ReadCharacterCode() {
         ++pos_;
+        const std::size_t start = pos_;
         const bool hex = CharAt(pos_) == '$';
         if (hex) ++pos_;
-        const std::size_t start = pos_;
+        const std::size_t digits = pos_;
         unsigned long code = 0;
         while (!AtEnd() && (hex ? HexDigitValue(text_[pos_]) >= 0 : IsDigit(text_[pos_]))) {
             const unsigned long digit = hex ? HexDigitValue(text_[pos_]) : text_[pos_] - '0';
-            code = code > MaxCharacterCode ? code : code * (hex ? 16 : 10) + digit;
+            code = code > MaxCodePoint ? code : code * (hex ? 16 : 10) + digit;
             ++pos_;
         }
-        if (pos_ == start) Fail(line_, "expected a character code after '#'");
-        if (code > MaxCharacterCode || (code >= 0xD800 && code <= 0xDFFF))
-            Fail(line_, "character code #" + std::string(text_.substr(start, pos_ - start)) + " is out of range");
-        AppendUtf8(out, code);
+        if (pos_ == digits) Fail(line_, "expected a character code after '#'");
+        const std::string_view written = text_.substr(start, pos_ - start);
+        if (code > MaxCodePoint) Fail(line_, "character code #" + std::string(written) + " is out of range");
+        return {code, written};
+    }
+
+    [[noreturn]] void FailHalfPair(const CharacterCode& half) {
+        Fail(line_, "character code #" + std::string(half.Written) + " is half of a surrogate pair without its " +
+                        (IsHighSurrogate(half.Code) ? "low" : "high") + " half");
     }
 
     void ReadSymbol(Token& token) {
@@ -457,6 +462,10 @@ private:
 };
 
 }  // namespace
+
+std::string DescribeFormPlace(TFormPlaces places, int place) {
+    return (places == TFormPlaces::Lines ? "line " : "byte ") + std::to_string(place);
+}
 
 TFormObject ParseFormDescription(std::string_view text) {
     if (text.size() > MaxDescriptionBytes)

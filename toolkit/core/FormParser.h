@@ -1,6 +1,7 @@
 #pragma once
-// Reads a window description (the text form of a form file) into a plain tree
-// of objects and properties. Knows nothing of component classes: applying the
+// Reads a window description (its text form, the one people edit) into a
+// plain tree of objects and properties; FormStreamReader.h reads the binary
+// form into the same tree. Knows nothing of component classes: applying the
 // tree to components is the streaming layer's job.
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ struct TFormValue {
     std::string Text;                  // String (UTF-8, quotes and codes resolved) or Identifier (clBtnFace, True, FormCreate)
     std::vector<std::string> Items;    // Set, e.g. [] or [fsBold, fsItalic]
     std::vector<std::uint8_t> Bytes;   // Binary: the bytes of a { hex } block
-    int Line = 0;                      // 1-based line where the value starts
+    int Line = 0;                      // where the value starts (see TFormPlaces)
 };
 
 struct TFormProperty {
@@ -23,13 +24,21 @@ struct TFormProperty {
     int Line = 0;
 };
 
+// What the Line fields of a tree count: 1-based lines of the text form, or
+// byte offsets into the binary stream.
+enum class TFormPlaces { Lines, ByteOffsets };
+
 struct TFormObject {
     std::string Name;
     std::string ClassName;
     std::vector<TFormProperty> Properties;   // in the order written
     std::vector<TFormObject> Children;       // in the order written
     int Line = 0;
+    TFormPlaces Places = TFormPlaces::Lines; // what Line counts, in this object and all below it
 };
+
+// "line 7" or "byte 123": a place in a description, as error messages name it.
+std::string DescribeFormPlace(TFormPlaces places, int place);
 
 // Parses one top-level `object Name: ClassName ... end`. Throws Exception
 // ("Window description, line N: ...") on any malformed text.
