@@ -471,7 +471,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     try {
         const Bytes picture = makePicture();
-        const std::string descriptionPath = dir + "/Quenstrel0.dfm";
+        const std::string descriptionPath = dir + "/Quenstrel0.form";
         const std::string description = withPictureData(readFile(descriptionPath), picture);
         writeFile(dir + "/Quenstrel0.bmp", picture);
         writeFile(dir + "/MAINICON.ico", makeIcon());

@@ -2,6 +2,7 @@
 // properties set by name, fields and handlers bound by name, OnCreate last;
 // and for every kind of broken description an Exception naming the problem.
 #include "FakeWindowSystem.h"
+#include "FormStreamWriter.h"
 #include "Forms.h"
 
 #include <gtest/gtest.h>
@@ -127,8 +128,8 @@ protected:
 
 using FormLoading = FakeWindowSystemTest;
 
-TEST_F(FormLoading, AGoodDescriptionBuildsTheFormAndRaisesOnCreateLast) {
-    const std::string description = Lines({
+std::string GoodDescription() {
+    return Lines({
         "object LoadTestForm: TLoadTestForm",
         "  Left = 10",
         "  Top = 20",
@@ -163,6 +164,10 @@ TEST_F(FormLoading, AGoodDescriptionBuildsTheFormAndRaisesOnCreateLast) {
         "  end",
         "end",
     });
+}
+
+TEST_F(FormLoading, AGoodDescriptionBuildsTheFormAndRaisesOnCreateLast) {
+    const std::string description = GoodDescription();
     auto form = std::make_unique<TLoadTestForm>();
     form->ReadDescription(description);
 
@@ -294,6 +299,41 @@ TEST_F(FormLoading, EveryBrokenDescriptionIsAnExceptionNamingTheProblemAndItsLin
         }
         EXPECT_EQ(form->Creates, 0) << "OnCreate ran on a broken description";
     }
+}
+
+// The binary form (how the build stores a description) builds the same form;
+// its errors name byte offsets where the text's name lines.
+TEST_F(FormLoading, TheBinaryFormBuildsTheSameFormAndItsErrorsNameBytes) {
+    auto fromText = std::make_unique<TLoadTestForm>();
+    fromText->ReadDescription(GoodDescription());
+    auto fromStream = std::make_unique<TLoadTestForm>();
+    fromStream->ReadDescription(WriteFormStream(ParseFormDescription(GoodDescription())));
+
+    auto state = [](TLoadTestForm& form) {
+        auto* bitmap = dynamic_cast<TBitmap*>(form.Picture1->Picture->Graphic());
+        return std::vector<std::string>{
+            form.Name, form.Caption, std::to_string(form.Color), form.Font()->Name,
+            std::to_string(form.Font()->Height), std::to_string(form.Font()->Style),
+            std::to_string(form.Left) + "," + std::to_string(form.Top) + "," + std::to_string(form.Width),
+            std::to_string(form.Picture1->Width) + "x" + std::to_string(form.Picture1->Height),
+            bitmap ? std::to_string(bitmap->Image().At(2, 1)) : "no bitmap", form.Button1->Caption,
+            std::to_string(form.Button1->TabOrder), std::to_string(form.Creates),
+            std::to_string(bool(form.Button1->OnClick && form.OnMouseDown && form.OnMouseMove && form.OnMouseUp))};
+    };
+    ASSERT_TRUE(fromStream->Picture1 && fromStream->Button1);
+    EXPECT_EQ(state(*fromStream), state(*fromText));
+    EXPECT_TRUE(fromStream->PictureReadyAtCreate && fromStream->ButtonReadyAtCreate);
+
+    // "TPF0", the class name (1 + 13 bytes), the object name (1 + 12): the first property is at byte 31.
+    auto broken = std::make_unique<TLoadTestForm>();
+    try {
+        broken->ReadDescription(
+            WriteFormStream(ParseFormDescription(Lines({"object LoadTestForm: TLoadTestForm", "  Colour = clRed", "end"}))));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Window description, byte 31: unknown property LoadTestForm.Colour of class TLoadTestForm");
+    }
+    EXPECT_EQ(broken->Creates, 0);
 }
 
 }  // namespace

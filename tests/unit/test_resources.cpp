@@ -1,5 +1,9 @@
 // The picture, icon and window description shipped in app/resources: their
 // layouts are what the loaders and the line dragging rely on.
+#include "FormStreamReader.h"
+#include "FormTextWriter.h"
+#include "Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -135,7 +139,7 @@ TEST(WindowResources, IconHoldsOne32x32SixteenColourImageWithTransparentSurround
 
 // The description stores the picture as hex lines: class name, byte count, then the file.
 TEST(WindowResources, DescriptionPictureDataIsTheBitmapFile) {
-    const std::string description = readText("Quenstrel0.dfm");
+    const std::string description = readText("Quenstrel0.form");
     const std::string opening = "Picture.Data = {";
     std::size_t start = description.find(opening);
     ASSERT_NE(start, std::string::npos);
@@ -159,6 +163,17 @@ TEST(WindowResources, DescriptionPictureDataIsTheBitmapFile) {
     EXPECT_EQ(le32(data, 8), kPictureFileSize);
     EXPECT_TRUE(Bytes(data.begin() + 12, data.end()) == readBytes("Quenstrel0.bmp"))
         << "Picture.Data differs from Quenstrel0.bmp";
+}
+
+// The build stores the description in its binary form, converted from the
+// text in app/resources; read back, it is that text again.
+TEST(WindowResources, StoredDescriptionIsTheBinaryFormOfTheText) {
+    const std::optional<std::string_view> stored = LookupResource("TFORM1");
+    ASSERT_TRUE(stored) << "no resource TFORM1";
+    ASSERT_TRUE(IsFormStream(*stored)) << "TFORM1 does not start with TPF0";
+    EXPECT_LT(stored->size(), readText("Quenstrel0.form").size() / 2) << "the picture should be bytes, not hex digits";
+    EXPECT_TRUE(WriteFormText(ReadFormStream(*stored)) == readText("Quenstrel0.form"))
+        << "TFORM1 does not convert back to Quenstrel0.form";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TForm.h"
 
 #include "FormLoader.h"
+#include "FormStreamReader.h"
 #include "Resources.h"
 #include "TApplication.h"
 
@@ -20,13 +21,18 @@ void TForm::ReadDescription() {
     std::string resource = ClassName();
     std::transform(resource.begin(), resource.end(), resource.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    ReadDescription(RequireResource(resource));
+    // The build stores the binary form: start-up parses no text.
+    ApplyDescription(ReadFormStream(RequireResource(resource)));
 }
 
-void TForm::ReadDescription(std::string_view text) {
+void TForm::ReadDescription(std::string_view description) {
+    ApplyDescription(IsFormStream(description) ? ReadFormStream(description) : ParseFormDescription(description));
+}
+
+void TForm::ApplyDescription(const TFormObject& description) {
     TPublished published;
     Publish(published);
-    TFormLoader(*this, published).Load(ParseFormDescription(text));
+    TFormLoader(*this, published).Load(description);
     if (OnCreate) OnCreate(this);
 }
 

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+struct TFormObject;
+
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class TForm : public TWinControl {
@@ -43,10 +45,12 @@ public:
     // Shows the form and runs the message loop until it closes; returns ModalResult.
     int ShowModal();
 
-    // Reads the form's window description from the resources, then raises OnCreate.
+    // Reads the form's window description from the resources (its binary
+    // form), then raises OnCreate.
     void ReadDescription();
-    // Reads a given description instead (for forms kept elsewhere).
-    void ReadDescription(std::string_view text);
+    // Reads a given description instead (for forms kept elsewhere): the
+    // binary form when it starts with its signature, else the text form.
+    void ReadDescription(std::string_view description);
 
     void KeyDown(TKey key, TShiftState shift) override;
     void KeyUp(TKey key, TShiftState shift) override;
@@ -62,6 +66,7 @@ protected:
     bool PaintsBuffered() const override { return DoubleBuffered; }
 
 private:
+    void ApplyDescription(const TFormObject& description);
     void ShowControls(TWinControl& parent);
     void FocusFirstControl();
 

@@ -1,0 +1,376 @@
+// The binary form of a window description: what the writer emits byte for
+// byte, the round trip through both forms, and the place and problem the
+// reader names for every kind of broken stream.
+#include "Exception.h"
+#include "FormParser.h"
+#include "FormStreamReader.h"
+#include "FormStreamWriter.h"
+#include "FormTextWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string U8(unsigned value) { return std::string(1, static_cast<char>(value)); }
+
+std::string Le(std::uint64_t value, int size) {
+    std::string bytes;
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i));
+    return bytes;
+}
+
+// A short string: a length byte, then the bytes.
+std::string Short(const std::string& text) { return U8(static_cast<unsigned>(text.size())) + text; }
+
+std::string Signature() { return "TPF0"; }
+std::string End() { return U8(0); }
+
+// One component: class and object name, properties (name, value bytes), an
+// end mark, the children, an end mark.
+std::string Component(const std::string& className, const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& properties,
+                      const std::string& children = "") {
+    std::string bytes = Short(className) + Short(name);
+    for (const auto& [property, value] : properties) bytes += Short(property) + value;
+    return bytes + End() + children + End();
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A form of one property, as text and as the writer's bytes.
+std::string TextOf(const std::string& name, const std::string& value) {
+    return Lines({"object A: TA", "  " + name + " = " + value, "end"});
+}
+std::string StreamOf(const std::string& name, const std::string& valueBytes) {
+    return Signature() + Component("TA", "A", {{name, valueBytes}});
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char c : bytes) hex += std::string{' ', digits[c >> 4], digits[c & 15]};
+    return hex;
+}
+
+std::string TextToStream(const std::string& text) { return WriteFormStream(ParseFormDescription(text)); }
+std::string StreamToText(const std::string& stream) { return WriteFormText(ReadFormStream(stream)); }
+
+const std::string kLong7Bit(300, 'x');
+const std::string kLongest7Bit(255, 'y');
+
+// ------------------------------------------------------------------ byte-exact streams
+
+struct ExactCase {
+    const char* Name;
+    std::string Text;    // as the text writer writes it
+    std::string Stream;  // what the writer must emit for it
+};
+
+std::vector<ExactCase> ExactCases() {
+    return {
+        {"an empty form", Lines({"object Form1: TForm1", "end"}), Signature() + Component("TForm1", "Form1", {})},
+        {"int8 low", TextOf("X", "-128"), StreamOf("X", U8(2) + U8(0x80))},
+        {"int8 high", TextOf("X", "127"), StreamOf("X", U8(2) + U8(0x7F))},
+        {"int16 above int8", TextOf("X", "128"), StreamOf("X", U8(3) + Le(128, 2))},
+        {"int16 low", TextOf("X", "-32768"), StreamOf("X", U8(3) + Le(0x8000, 2))},
+        {"int32 above int16", TextOf("X", "32768"), StreamOf("X", U8(4) + Le(32768, 4))},
+        {"int32 below int16", TextOf("X", "-32769"), StreamOf("X", U8(4) + Le(0xFFFF7FFF, 4))},
+        {"int32 high", TextOf("X", "2147483647"), StreamOf("X", U8(4) + Le(0x7FFFFFFF, 4))},
+        {"int64 above int32", TextOf("X", "2147483648"), StreamOf("X", U8(19) + Le(0x80000000, 8))},
+        {"int64 low", TextOf("X", "-9223372036854775808"), StreamOf("X", U8(19) + Le(0x8000000000000000, 8))},
+        {"string", TextOf("Caption", "'Form1'"), StreamOf("Caption", U8(6) + Short("Form1"))},
+        {"empty string", TextOf("Caption", "''"), StreamOf("Caption", U8(6) + Short(""))},
+        {"string with quote and control codes", TextOf("Hint", "'It''s'#13#10'ok'#9"),
+         StreamOf("Hint", U8(6) + Short("It's\r\nok\t"))},
+        {"255 7-bit bytes stay a string", TextOf("Hint", "'" + kLongest7Bit + "'"),
+         StreamOf("Hint", U8(6) + Short(kLongest7Bit))},
+        {"long string above 255 bytes", TextOf("Hint", "'" + kLong7Bit + "'"),
+         StreamOf("Hint", U8(12) + Le(300, 4) + kLong7Bit)},
+        {"UTF-8 string", TextOf("Caption", "'caf\xC3\xA9 \xF0\x9F\x98\x80'"),
+         StreamOf("Caption", U8(20) + Le(10, 4) + "caf\xC3\xA9 \xF0\x9F\x98\x80")},
+        {"identifier", TextOf("Color", "clBtnFace"), StreamOf("Color", U8(7) + Short("clBtnFace"))},
+        {"dotted property and identifier", TextOf("Font.Charset", "DEFAULT_CHARSET"),
+         StreamOf("Font.Charset", U8(7) + Short("DEFAULT_CHARSET"))},
+        {"True", TextOf("AutoSize", "True"), StreamOf("AutoSize", U8(9))},
+        {"False", TextOf("OldCreateOrder", "False"), StreamOf("OldCreateOrder", U8(8))},
+        {"nil", TextOf("PopupMenu", "nil"), StreamOf("PopupMenu", U8(13))},
+        {"lower-case true is a name", TextOf("X", "true"), StreamOf("X", U8(7) + Short("true"))},
+        {"empty set", TextOf("Font.Style", "[]"), StreamOf("Font.Style", U8(11) + End())},
+        {"set", TextOf("Font.Style", "[fsBold, fsItalic]"),
+         StreamOf("Font.Style", U8(11) + Short("fsBold") + Short("fsItalic") + End())},
+        {"empty binary", TextOf("D", "{}"), StreamOf("D", U8(10) + Le(0, 4))},
+        {"binary", Lines({"object A: TA", "  D = {", "    07544269746D6170FF00}", "end"}),
+         StreamOf("D", U8(10) + Le(10, 4) + "\x07TBitmap\xFF"s + U8(0))},
+        {"children, nested",
+         Lines({"object Form1: TForm1", "  Left = 1", "  object Panel1: TPanel", "    object Button1: TButton",
+                "      Caption = 'Go'", "    end", "  end", "  object Image1: TImage", "  end", "end"}),
+         Signature() + Component("TForm1", "Form1", {{"Left", U8(2) + U8(1)}},
+                                 Component("TPanel", "Panel1", {},
+                                           Component("TButton", "Button1", {{"Caption", U8(6) + Short("Go")}})) +
+                                     Component("TImage", "Image1", {}))},
+    };
+}
+
+TEST(FormStream, TheWriterEmitsExactlyTheseBytesAndTheReaderReadsThemBack) {
+    for (const ExactCase& c : ExactCases()) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Hex(TextToStream(c.Text)), Hex(c.Stream));
+        EXPECT_EQ(StreamToText(c.Stream), c.Text);
+    }
+}
+
+// ------------------------------------------------------------------ round trips
+
+std::string ResourceText(const std::string& path) { return ReadFile(path); }
+
+struct RoundTripCase {
+    std::string Name;
+    std::string Text;
+};
+
+std::vector<RoundTripCase> RoundTripCases() {
+    std::vector<RoundTripCase> cases;
+    for (const ExactCase& c : ExactCases()) cases.push_back({c.Name, c.Text});
+    cases.push_back({"every value type in one form",
+                     Lines({"object Values: TValues", "  Small = -11", "  Medium = 1000", "  Large = -100000",
+                            "  Huge = 9223372036854775807", "  Short = 'MS Sans Serif'",
+                            "  Long = '" + kLong7Bit + "'", "  Wide = 'Gr\xC3\xBC\xC3\x9F" "e'",
+                            "  Name = clWindowText", "  Yes = True", "  No = False", "  None = nil",
+                            "  Style = [fsBold]", "  Empty = []", "  Data = {", "    00FF}", "end"})});
+    cases.push_back({"the program's description", ResourceText(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.form")});
+    cases.push_back({"the demo form", ResourceText(std::string(QUENSTREL_LAYER_DIR) + "/DemoForm.form")});
+    cases.push_back({"the broken demo form", ResourceText(std::string(QUENSTREL_LAYER_DIR) + "/BrokenDemoForm.form")});
+    return cases;
+}
+
+TEST(FormStream, TextToBinaryToTextAndBinaryToTextToBinaryAreExact) {
+    for (const RoundTripCase& c : RoundTripCases()) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_FALSE(c.Text.empty());
+        const std::string stream = TextToStream(c.Text);
+        ASSERT_TRUE(IsFormStream(stream));
+        const std::string text = StreamToText(stream);
+        EXPECT_TRUE(text == c.Text) << "text -> binary -> text differs:\n" << text.substr(0, 2000);
+        EXPECT_TRUE(TextToStream(text) == stream) << "binary -> text -> binary differs";
+    }
+}
+
+// What the writer does not emit, the reader still takes: other integer
+// widths than the smallest, names as identifiers, wide strings.
+TEST(FormStream, ReadsEveryEncodingOfAValueToTheSameTree) {
+    struct Case {
+        const char* Name;
+        std::string ValueBytes;
+        std::string Text;  // the value as the text writer writes it
+    };
+    const std::vector<Case> cases = {
+        {"int64 holding a small value", U8(19) + Le(static_cast<std::uint64_t>(-11), 8), "-11"},
+        {"int32 holding a small value", U8(4) + Le(5, 4), "5"},
+        {"long string holding a short one", U8(12) + Le(2, 4) + "ab", "'ab'"},
+        {"UTF-8 string holding 7-bit text", U8(20) + Le(2, 4) + "ab", "'ab'"},
+        {"True spelt as an identifier", U8(7) + Short("True"), "True"},
+        {"wide string", U8(18) + Le(4, 4) + "c\0a\0f\0\xE9\0"s, "'caf\xC3\xA9'"},
+        {"wide string with a surrogate pair", U8(18) + Le(3, 4) + "=\xD8\x00\xDE!\0"s, "'\xF0\x9F\x98\x80!'"},
+        {"empty wide string", U8(18) + Le(0, 4), "''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(StreamToText(StreamOf("X", c.ValueBytes)), TextOf("X", c.Text));
+    }
+}
+
+TEST(FormStream, PlacesInTheTreeAreByteOffsets) {
+    const std::string stream = TextToStream(Lines({"object A: TA", "  Left = 1", "  object B: TB", "  end", "end"}));
+    const TFormObject tree = ReadFormStream(stream);
+    EXPECT_EQ(tree.Places, TFormPlaces::ByteOffsets);
+    EXPECT_EQ(tree.Line, 4);
+    ASSERT_EQ(tree.Properties.size(), 1u);
+    EXPECT_EQ(tree.Properties[0].Line, 9);        // the name's length byte
+    EXPECT_EQ(tree.Properties[0].Value.Line, 14);  // the type byte
+    ASSERT_EQ(tree.Children.size(), 1u);
+    EXPECT_EQ(tree.Children[0].Line, 17);
+}
+
+TEST(FormStream, TheWriterRefusesNamesLongerThanAShortString) {
+    const std::string longName(256, 'n');
+    try {
+        TextToStream(TextOf("X", longName));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_NE(e.Message().find("Window description, line 2: '" + std::string(32, 'n') +
+                                   "...' is 256 bytes long, more than the 255 a name may have in the binary form"),
+                  std::string::npos)
+            << e.Message();
+    }
+    EXPECT_NO_THROW(TextToStream(TextOf("X", std::string(255, 'n'))));
+}
+
+// ------------------------------------------------------------------ broken streams
+
+std::string ErrorOf(const std::string& stream) {
+    try {
+        ReadFormStream(stream);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(no exception)";
+}
+
+// Offsets:  0 TPF0 | 4 class TA | 7 name A | 9 Left | 14 int8 5 | 16 end of A's properties
+//          17 class TB | 20 name B | 22 S | 24 string 'hi' | 28 end of B's properties
+//          29 end of B's components | 30 end of A's components
+const std::string kSmall = Signature() + Component("TA", "A", {{"Left", U8(2) + U8(5)}},
+                                                    Component("TB", "B", {{"S", U8(6) + Short("hi")}}));
+
+TEST(FormStream, ReadsTheSmallStreamTheCutsAreMadeFrom) {
+    ASSERT_EQ(kSmall.size(), 31u);
+    EXPECT_EQ(StreamToText(kSmall),
+              Lines({"object A: TA", "  Left = 5", "  object B: TB", "    S = 'hi'", "  end", "end"}));
+}
+
+TEST(FormStream, AStreamCutShortAtEveryFieldNamesTheFieldAndItsPlace) {
+    struct Cut {
+        std::size_t Length;
+        int Place;
+        const char* Problem;
+    };
+    const std::vector<Cut> cuts = {
+        {0, 0, "not a binary form stream: it does not start with the signature TPF0"},
+        {3, 0, "not a binary form stream: it does not start with the signature TPF0"},
+        {4, 4, "the stream ends inside the class name of a component"},
+        {6, 4, "the class name of a component is 2 bytes long, more than the 1 left"},
+        {7, 7, "the stream ends inside the object name of a TA"},
+        {9, 9, "the stream ends inside the properties of 'A'"},
+        {12, 9, "a property name of 'A' is 4 bytes long, more than the 2 left"},
+        {14, 14, "the stream ends inside the value of property 'A.Left'"},
+        {15, 15, "the stream ends inside the 8-bit integer of property 'A.Left'"},
+        {16, 16, "the stream ends inside the properties of 'A'"},
+        {17, 17, "the stream ends inside the components of 'A'"},
+        {19, 17, "the class name of a component in 'A' is 2 bytes long, more than the 1 left"},
+        {20, 20, "the stream ends inside the object name of a TB in 'A'"},
+        {22, 22, "the stream ends inside the properties of 'B'"},
+        {24, 24, "the stream ends inside the value of property 'B.S'"},
+        {25, 25, "the stream ends inside the string of property 'B.S'"},
+        {27, 25, "the string of property 'B.S' is 2 bytes long, more than the 1 left"},
+        {28, 28, "the stream ends inside the properties of 'B'"},
+        {29, 29, "the stream ends inside the components of 'B'"},
+        {30, 30, "the stream ends inside the components of 'A'"},
+    };
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE("cut to " + std::to_string(cut.Length) + " bytes");
+        EXPECT_EQ(ErrorOf(kSmall.substr(0, cut.Length)),
+                  "Window description, byte " + std::to_string(cut.Place) + ": " + cut.Problem);
+    }
+    // And wherever else it is cut, inside a value of any type included.
+    const std::string everyType = TextToStream(RoundTripCases()[ExactCases().size()].Text);
+    for (const std::string& stream : {kSmall, everyType})
+        for (std::size_t length = 0; length < stream.size(); ++length) {
+            SCOPED_TRACE("cut to " + std::to_string(length) + " of " + std::to_string(stream.size()) + " bytes");
+            EXPECT_EQ(ErrorOf(stream.substr(0, length)).rfind("Window description, byte ", 0), 0u);
+        }
+}
+
+std::string Nested(int depth) {
+    std::string bytes = Signature();
+    for (int i = 0; i < depth; ++i) bytes += Short("TA") + Short("A") + End();
+    for (int i = 0; i < depth; ++i) bytes += End();
+    return bytes;
+}
+
+TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
+    struct Case {
+        const char* Name;
+        std::string Stream;
+        int Place;
+        std::string Problem;
+    };
+    const std::string left = ", more than the ";
+    const std::vector<Case> cases = {
+        {"the text form", "object A: TA\nend\n", 0,
+         "not a binary form stream: it does not start with the signature TPF0"},
+        {"unknown value type", StreamOf("Left", U8(22) + U8(1)), 14, "unknown value type 22 for property 'A.Left'"},
+        {"value type 255", StreamOf("Left", U8(255)), 14, "unknown value type 255 for property 'A.Left'"},
+        {"an end-of-list mark for a value", StreamOf("Left", U8(0)), 14,
+         "property 'A.Left' holds an end-of-list mark (value type 0), which a window description here cannot hold"},
+        {"a list", StreamOf("Items", U8(1) + U8(2) + U8(1) + End()), 15,
+         "property 'A.Items' holds a list (value type 1), which a window description here cannot hold"},
+        {"an extended float", StreamOf("X", U8(5) + std::string(10, '\0')), 11,
+         "property 'A.X' holds an extended float (value type 5), which a window description here cannot hold"},
+        {"a collection", StreamOf("X", U8(14) + End()), 11,
+         "property 'A.X' holds a collection (value type 14), which a window description here cannot hold"},
+        {"a double", StreamOf("X", U8(21) + std::string(8, '\0')), 11,
+         "property 'A.X' holds a double float (value type 21), which a window description here cannot hold"},
+        {"binary length past the end", StreamOf("D", U8(10) + Le(0xFFFFFFFF, 4) + "ab"), 12,
+         "the binary value of property 'A.D' is 4294967295 bytes long" + left + "4 left"},
+        {"binary length cut short", StreamOf("D", U8(10) + U8(1)).substr(0, 14), 12,
+         "the stream ends inside the binary value of property 'A.D'"},
+        {"long string length past the end", StreamOf("S", U8(12) + Le(6, 4) + "abc"), 12,
+         "the long string of property 'A.S' is 6 bytes long" + left + "5 left"},
+        {"UTF-8 string length past the end", StreamOf("S", U8(20) + Le(1000, 4)), 12,
+         "the UTF-8 string of property 'A.S' is 1000 bytes long" + left + "2 left"},
+        {"wide string count past the end", StreamOf("S", U8(18) + Le(0x80000000, 4) + "a\0"s), 12,
+         "the wide string of property 'A.S' holds 2147483648 UTF-16 units" + left + "4 bytes left can hold"},
+        {"wide string with a lone high surrogate", StreamOf("S", U8(18) + Le(2, 4) + "=\xD8" "a\0"s), 16,
+         "the wide string of property 'A.S' holds half of a surrogate pair without its other half"},
+        {"wide string ending in a high surrogate", StreamOf("S", U8(18) + Le(1, 4) + "=\xD8"s), 16,
+         "the wide string of property 'A.S' holds half of a surrogate pair without its other half"},
+        {"wide string with a lone low surrogate", StreamOf("S", U8(18) + Le(1, 4) + "\x00\xDE"s), 16,
+         "the wide string of property 'A.S' holds half of a surrogate pair without its other half"},
+        {"set element past the end", StreamOf("Style", U8(11) + U8(9) + "fs"), 16,
+         "an element of the set of property 'A.Style' is 9 bytes long" + left + "4 left"},
+        {"nesting past the limit", Nested(102), 4 + 101 * 6, "objects are nested more than 100 deep"},
+        {"an inherited component", Signature() + U8(0xF1) + Component("TA", "A", {}), 4,
+         "a component with flags (an inherited or inline form) is not supported"},
+        {"bytes after the end", Signature() + Component("TA", "A", {}) + "xy", 11,
+         "2 bytes follow the end of object 'A'"},
+        {"a class name that is no name", Signature() + Component("1A", "A", {}), 4,
+         "the class name of a component '1A' is not a name"},
+        {"an empty object name", Signature() + Component("TA", "", {}), 7,
+         "the object name of a TA '' is not a name"},
+        {"a dotted object name", Signature() + Component("TA", "A.B", {}), 7,
+         "the object name of a TA 'A.B' is not a name"},
+        {"a property name with a double dot", StreamOf("Font..Name", U8(9)), 9,
+         "a property name of 'A' 'Font..Name' is not a name"},
+        {"a property named like a keyword", StreamOf("End", U8(9)), 9,
+         "a property of 'A' is named 'End', which the text form reads as a keyword"},
+        {"an identifier with a space", StreamOf("Color", U8(7) + Short("cl Red")), 16,
+         "the identifier of property 'A.Color' 'cl Red' is not a name"},
+        {"a set element with a dot", StreamOf("Style", U8(11) + Short("fs.Bold") + End()), 16,
+         "an element of the set of property 'A.Style' 'fs.Bold' is not a name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ErrorOf(c.Stream), "Window description, byte " + std::to_string(c.Place) + ": " + c.Problem);
+    }
+}
+
+TEST(FormStream, RefusesAStreamLongerThanADescriptionMayBe) {
+    const std::size_t limit = 16 * 1024 * 1024;
+    const std::string head = Signature() + Short("TA") + Short("A") + Short("D") + U8(10);
+    std::string stream = head + Le(limit - head.size() - 4 - 2, 4);
+    stream.resize(limit - 2, 'd');
+    stream += End() + End();
+    EXPECT_NO_THROW(ReadFormStream(stream)) << "a stream just at the limit";
+    stream.push_back('\0');
+    EXPECT_EQ(ErrorOf(stream), "Window description: 16777217 bytes is larger than the 16777216 bytes a description may have");
+}
+
+}  // namespace

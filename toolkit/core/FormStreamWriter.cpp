@@ -1,0 +1,118 @@
+#include "FormStreamWriter.h"
+
+#include "Exception.h"
+#include "FormStreamFormat.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+class StreamWriter {
+public:
+    explicit StreamWriter(TFormPlaces places) : places_(places) {}
+
+    std::string Write(const TFormObject& root) {
+        out_ = FormStreamSignature;
+        WriteObject(root);
+        return std::move(out_);
+    }
+
+private:
+    void Type(TFormValueType type) { out_.push_back(static_cast<char>(type)); }
+
+    void Unsigned(std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) out_.push_back(static_cast<char>(value >> (8 * i)));
+    }
+
+    void ShortString(std::string_view text, int place) {
+        if (text.size() > 255)
+            throw Exception("Window description, " + DescribeFormPlace(places_, place) + ": '" +
+                            std::string(text.substr(0, 32)) + "...' is " + std::to_string(text.size()) +
+                            " bytes long, more than the 255 a name may have in the binary form");
+        out_.push_back(static_cast<char>(text.size()));
+        out_ += text;
+    }
+
+    void LongBytes(const char* data, std::size_t size, int place) {
+        if (static_cast<std::uint64_t>(size) > 0xFFFFFFFFu)
+            throw Exception("Window description, " + DescribeFormPlace(places_, place) + ": " + std::to_string(size) +
+                            " bytes are more than a value may hold in the binary form");
+        Unsigned(size, 4);
+        out_.append(data, size);
+    }
+
+    void WriteObject(const TFormObject& object) {
+        ShortString(object.ClassName, object.Line);
+        ShortString(object.Name, object.Line);
+        for (const TFormProperty& property : object.Properties) {
+            ShortString(property.Name, property.Line);
+            WriteValue(property.Value);
+        }
+        out_.push_back(0);
+        for (const TFormObject& child : object.Children) WriteObject(child);
+        out_.push_back(0);
+    }
+
+    void WriteValue(const TFormValue& value) {
+        switch (value.Kind_) {
+        case TFormValue::Kind::Integer: return WriteInteger(value.Integer);
+        case TFormValue::Kind::String: return WriteText(value.Text, value.Line);
+        case TFormValue::Kind::Identifier:
+            if (value.Text == "True") return Type(TFormValueType::True);
+            if (value.Text == "False") return Type(TFormValueType::False);
+            if (value.Text == "nil") return Type(TFormValueType::Nil);
+            Type(TFormValueType::Ident);
+            return ShortString(value.Text, value.Line);
+        case TFormValue::Kind::Set:
+            Type(TFormValueType::Set);
+            for (const std::string& item : value.Items) ShortString(item, value.Line);
+            out_.push_back(0);
+            return;
+        case TFormValue::Kind::Binary:
+            Type(TFormValueType::Binary);
+            return LongBytes(reinterpret_cast<const char*>(value.Bytes.data()), value.Bytes.size(), value.Line);
+        }
+    }
+
+    void WriteInteger(long long value) {
+        const auto fits = [value](auto typed) {
+            using Limits = std::numeric_limits<decltype(typed)>;
+            return value >= Limits::min() && value <= Limits::max();
+        };
+        const auto bits = static_cast<std::uint64_t>(value);
+        if (fits(std::int8_t())) {
+            Type(TFormValueType::Int8);
+            Unsigned(bits, 1);
+        } else if (fits(std::int16_t())) {
+            Type(TFormValueType::Int16);
+            Unsigned(bits, 2);
+        } else if (fits(std::int32_t())) {
+            Type(TFormValueType::Int32);
+            Unsigned(bits, 4);
+        } else {
+            Type(TFormValueType::Int64);
+            Unsigned(bits, 8);
+        }
+    }
+
+    void WriteText(const std::string& text, int place) {
+        bool sevenBit = true;
+        for (char c : text) sevenBit = sevenBit && static_cast<unsigned char>(c) < 0x80;
+        if (sevenBit && text.size() <= 255) {
+            Type(TFormValueType::String);
+            out_.push_back(static_cast<char>(text.size()));
+            out_ += text;
+        } else {
+            Type(sevenBit ? TFormValueType::LString : TFormValueType::Utf8String);
+            LongBytes(text.data(), text.size(), place);
+        }
+    }
+
+    TFormPlaces places_;
+    std::string out_;
+};
+
+}  // namespace
+
+std::string WriteFormStream(const TFormObject& description) { return StreamWriter(description.Places).Write(description); }

@@ -1,0 +1,10 @@
+#pragma once
+// Writes a window description's tree as text, the form people read and edit
+// (FormParser.h reads it back to the same tree): two spaces of indent a
+// level, binary data in lines of 64 hex digits, strings in quotes with
+// control characters as #codes.
+#include "FormParser.h"
+
+#include <string>
+
+std::string WriteFormText(const TFormObject& description);
