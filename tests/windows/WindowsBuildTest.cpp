@@ -87,8 +87,8 @@ TEST_P(WindowsBuildTest, ImportsOnlySystemDlls) {
 TEST_P(WindowsBuildTest, CarriesTheWindowDescriptionAsRcDataTFORM1) {
   const auto description = Image().Resource(pe::kResourceRcData, pe::ResourceName::Text("TFORM1"));
   ASSERT_TRUE(description) << "no RCDATA resource TFORM1";
-  EXPECT_TRUE(*description == pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.dfm"))
-      << "TFORM1 holds " << description->size() << " bytes, not app/resources/Quenstrel0.dfm";
+  EXPECT_TRUE(*description == pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.form"))
+      << "TFORM1 holds " << description->size() << " bytes, not app/resources/Quenstrel0.form";
 }
 
 // An icon resource is a group (the .ico file's directory, each entry naming
