@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "FormStreamReader.h"
+#include "FormTextWriter.h"
 #include "PeImage.h"
 
 namespace {
@@ -84,11 +86,18 @@ TEST_P(WindowsBuildTest, ImportsOnlySystemDlls) {
   EXPECT_FALSE(Image().HasDelayImports());
 }
 
-TEST_P(WindowsBuildTest, CarriesTheWindowDescriptionAsRcDataTFORM1) {
+// The description is stored in its binary form, made at build time from the
+// text in app/resources: read back, it is that text again.
+TEST_P(WindowsBuildTest, CarriesTheWindowDescriptionInItsBinaryFormAsRcDataTFORM1) {
   const auto description = Image().Resource(pe::kResourceRcData, pe::ResourceName::Text("TFORM1"));
   ASSERT_TRUE(description) << "no RCDATA resource TFORM1";
-  EXPECT_TRUE(*description == pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.form"))
-      << "TFORM1 holds " << description->size() << " bytes, not app/resources/Quenstrel0.form";
+  const std::string stream(description->begin(), description->end());
+  ASSERT_EQ(stream.substr(0, 4), "TPF0") << "TFORM1 is not a binary form stream";
+  const std::vector<std::uint8_t> source =
+      pe::ReadFileBytes(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.form");
+  const std::string text = WriteFormText(ReadFormStream(stream));
+  EXPECT_TRUE(text == std::string(source.begin(), source.end()))
+      << "TFORM1 (" << stream.size() << " bytes) does not convert back to app/resources/Quenstrel0.form";
 }
 
 // An icon resource is a group (the .ico file's directory, each entry naming

@@ -34,12 +34,12 @@ private:
         out_ += text;
     }
 
-    void LongBytes(const char* data, std::size_t size, int place) {
-        if (static_cast<std::uint64_t>(size) > 0xFFFFFFFFu)
+    void LongBytes(const char* data, std::uint64_t size, int place) {
+        if (size > 0xFFFFFFFFu)
             throw Exception("Window description, " + DescribeFormPlace(places_, place) + ": " + std::to_string(size) +
                             " bytes are more than a value may hold in the binary form");
         Unsigned(size, 4);
-        out_.append(data, size);
+        out_.append(data, static_cast<std::size_t>(size));
     }
 
     void WriteObject(const TFormObject& object) {
