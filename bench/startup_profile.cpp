@@ -10,20 +10,27 @@
 // fontconfig reads its configuration on a thread of its own from the moment
 // the display opens, so the steps before the font's share the machine with
 // it, and their resident memory includes what it has read so far.
+//
+// The build stores the description in its binary form; the program parsed
+// its text form before. Both are read here, once in the order of start-up
+// and then many times each for their medians.
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iomanip>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "BmpDecoder.h"
 #include "FormParser.h"
+#include "FormStreamReader.h"
 #include "Forms.h"
 #include "Quenstrel0.h"
 #include "Resources.h"
+#include "Statistics.h"
 #include "TApplication.h"
 #include "TBitmap.h"
 #include "WindowSystem.h"
@@ -65,6 +72,12 @@ class Profile {
     lastResident_ = StatusKiB("VmRSS:");
   }
 
+  // Starts the next step from here: what came since is not the program's.
+  void Restart() {
+    last_ = Clock::now();
+    lastResident_ = StatusKiB("VmRSS:");
+  }
+
   void Summary() {
     std::cout << "\nsum of the steps: " << std::setprecision(2) << totalMs_ << " ms; resident now "
               << StatusKiB("VmRSS:") << " KiB, peak " << StatusKiB("VmHWM:") << " KiB\n";
@@ -88,22 +101,46 @@ std::vector<std::uint8_t> PictureFile(const TFormObject& form) {
   throw Exception("the description has no Picture.Data");
 }
 
+std::string ReadText(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw Exception(std::string("cannot read ") + path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string KiB(std::size_t bytes) { return std::to_string(bytes / 1024) + " KiB"; }
+
+// The median time of reading the description `count` times over.
+template <class Read>
+double MedianMs(int count, const Read& read) {
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const auto start = Clock::now();
+    const TFormObject tree = read();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return bench::Median(times);
+}
+
 void Run() {
   Profile profile;
   Application->Initialize();
   profile.Step("display connection and backend set-up");
+  const std::string_view stored = RequireResource("TFORM1");
+  const std::string text = ReadText(QUENSTREL_DESCRIPTION_TEXT);
+  profile.Restart();
   {
-    const TFormObject tree = ParseFormDescription(RequireResource("TFORM1"));
-    profile.Step("description parsing (" + std::to_string(RequireResource("TFORM1").size() / 1024) +
-                 " KiB of text)");
+    const TFormObject tree = ReadFormStream(stored);
+    profile.Step("description reading, its binary form (" + KiB(stored.size()) + ", as stored)");
+    const TFormObject parsed = ParseFormDescription(text);
+    profile.Step("  for comparison: parsing its text form (" + KiB(text.size()) + ", as stored before)");
     const std::vector<std::uint8_t> file = PictureFile(tree);
     const DecodedImage picture = DecodeBmp(file.data(), file.size());
     profile.Step("picture decoding (" + std::to_string(picture.Width) + " x " +
                  std::to_string(picture.Height) + ")");
   }
-  profile.Step("the parse tree and decoded copy freed again");
+  profile.Step("the trees and decoded copy freed again");
   Application->CreateForm(Form1);
-  profile.Step("form creation (parses and decodes again, builds components)");
+  profile.Step("form creation (reads and decodes again, builds components)");
   Form1->Font()->Handle();
   profile.Step("font set-up: rest of fontconfig's start, first font opened (Xft)");
   const DecodedImage& image = dynamic_cast<TBitmap&>(*Form1->Image1->Picture->Graphic()).Image();
@@ -113,6 +150,12 @@ void Run() {
   WindowSystem().DestroyImage(uploaded);
   profile.Summary();
   delete Form1;
+
+  constexpr int kReads = 25;
+  const double binaryMs = MedianMs(kReads, [&] { return ReadFormStream(stored); });
+  const double textMs = MedianMs(kReads, [&] { return ParseFormDescription(text); });
+  std::cout << std::setprecision(3) << "\ndescription read, median of " << kReads << ": binary form " << binaryMs
+            << " ms, text form " << textMs << " ms (" << std::setprecision(1) << textMs / binaryMs << " x)\n";
 }
 
 }  // namespace

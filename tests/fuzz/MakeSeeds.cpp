@@ -162,11 +162,98 @@ void WriteParserSeeds(const std::filesystem::path& folder) {
                             "  object D: TD\n    X = 1\n  end\nend\n");
 }
 
+// The binary form, byte by byte: signature, components, typed values.
+struct Stream {
+    std::string Bytes = "TPF0";
+
+    Stream& Byte(unsigned value) {
+        Bytes.push_back(static_cast<char>(value));
+        return *this;
+    }
+    Stream& Le(unsigned long long value, int size) {
+        for (int i = 0; i < size; ++i) Byte(static_cast<unsigned>(value >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Stream& Short(const std::string& text) {
+        Byte(static_cast<unsigned>(text.size()));
+        Bytes += text;
+        return *this;
+    }
+    Stream& Long(unsigned type, const std::string& bytes) {
+        Byte(type).Le(bytes.size(), 4);
+        Bytes += bytes;
+        return *this;
+    }
+    Stream& Object(const std::string& className, const std::string& name) { return Short(className).Short(name); }
+    Stream& Property(const std::string& name) { return Short(name); }
+    Stream& Int(long long value) {
+        if (value >= -128 && value <= 127) return Byte(2).Le(static_cast<unsigned long long>(value), 1);
+        if (value >= -32768 && value <= 32767) return Byte(3).Le(static_cast<unsigned long long>(value), 2);
+        return Byte(4).Le(static_cast<unsigned long long>(value), 4);
+    }
+    Stream& String(const std::string& text) { return Byte(6).Short(text); }
+    Stream& Ident(const std::string& name) { return Byte(7).Short(name); }
+    Stream& End() { return Byte(0); }
+};
+
+std::string PictureBytes(const Bytes& bmp) {
+    Bytes data{7, 'T', 'B', 'i', 't', 'm', 'a', 'p'};
+    PutU32(data, static_cast<std::uint32_t>(bmp.size()));
+    data.insert(data.end(), bmp.begin(), bmp.end());
+    return std::string(data.begin(), data.end());
+}
+
+std::string Form1Stream(const Bytes& bmp) {
+    Stream s;
+    s.Object("TForm1", "Form1");
+    s.Property("Left").Int(192).Property("Top").Int(114).Property("Width").Int(696).Property("Height").Int(480);
+    s.Property("Caption").String("Form1").Property("Color").Ident("clBtnFace");
+    s.Property("Font.Charset").Ident("DEFAULT_CHARSET").Property("Font.Color").Ident("clWindowText");
+    s.Property("Font.Height").Int(-11).Property("Font.Name").String("MS Sans Serif");
+    s.Property("Font.Style").Byte(11).End().Property("OldCreateOrder").Byte(8);
+    s.Property("OnCreate").Ident("FormCreate").Property("OnMouseDown").Ident("FormMouseDown");
+    s.Property("OnMouseMove").Ident("FormMouseMove").Property("OnMouseUp").Ident("FormMouseUp");
+    s.Property("PixelsPerInch").Int(96).Property("TextHeight").Int(13).End();
+    s.Object("TImage", "Image1").Property("Left").Int(368).Property("Top").Int(26);
+    s.Property("Width").Int(301).Property("Height").Int(167).Property("AutoSize").Byte(9);
+    s.Property("Picture.Data").Long(10, PictureBytes(bmp)).End().End();
+    s.Object("TButton", "Button1").Property("Left").Int(448).Property("Top").Int(256);
+    s.Property("Width").Int(121).Property("Height").Int(57).Property("Caption").String("Draw Lines");
+    s.Property("TabOrder").Int(0).Property("OnClick").Ident("Button1Click").End().End();
+    s.End();
+    return s.Bytes;
+}
+
+void WriteStreamSeeds(const std::filesystem::path& folder, const Bytes& bmp) {
+    Write(folder, "form1", Form1Stream(bmp));
+    Stream values;
+    values.Object("TA", "A");
+    values.Property("Int8").Int(-11).Property("Int16").Int(1000).Property("Int32").Int(-100000);
+    values.Property("Int64").Byte(19).Le(0x8000000000000000ULL, 8);
+    values.Property("Short").String("it's").Property("Name").Ident("clRed");
+    values.Property("Long").Long(12, std::string(300, 'x')).Property("Utf8").Long(20, "caf\xC3\xA9");
+    values.Property("Wide").Byte(18).Le(3, 4).Bytes += std::string("=\xD8\x00\xDE!\0", 6);
+    values.Property("Yes").Byte(9).Property("No").Byte(8).Property("None").Byte(13);
+    values.Property("Set").Byte(11).Short("fsBold").Short("fsItalic").End();
+    values.Property("Data").Long(10, std::string("\x00\xFF\x10", 3)).End();
+    values.Object("TB", "B").End().Object("TC", "C").End().End().End();
+    values.End();
+    Write(folder, "values-and-nesting", values.Bytes);
+    // What a description here cannot hold: a list, a collection, floats, an inherited component.
+    Stream unsupported;
+    unsupported.Object("TA", "A").Property("Items").Byte(1).Int(1).String("x").End();
+    unsupported.Property("Columns").Byte(14).Byte(2).Byte(1).Property("Width").Int(5).End().End();
+    unsupported.Property("Scale").Byte(5).Le(0, 8).Le(0x3FFF, 2).Property("Ratio").Byte(21).Le(0, 8);
+    unsupported.End().Byte(0xF1).Object("TB", "B").End().End().End();
+    Write(folder, "unsupported-values", unsupported.Bytes);
+}
+
 void WriteLoaderSeeds(const std::filesystem::path& folder) {
     Write(folder, "form1", FormHead + Image1(Bmp(3, 2, 24)) + Button1 + "end\n");
     Write(folder, "form1-8bpp-picture", FormHead + Image1(Bmp(4, 2, 8, 40, 4)) + "end\n");
     Write(folder, "button-only",
           "object Form1: TForm1\n  Caption = 'x'\n  DoubleBuffered = True\n" + Button1 + "end\n");
+    Write(folder, "form1-binary", Form1Stream(Bmp(3, 2, 24)));
 }
 
 }  // namespace
@@ -181,6 +268,7 @@ int main(int argc, char** argv) {
         WriteBmpSeeds(root / "bmp");
         WriteIcoSeeds(root / "ico");
         WriteParserSeeds(root / "form_parser");
+        WriteStreamSeeds(root / "form_stream", Bmp(3, 2, 24));
         WriteLoaderSeeds(root / "form_loader");
         return 0;
     } catch (const std::exception& e) {
