@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FormLimits.h"
+#include "FormNames.h"
 #include "FormStreamFormat.h"
 #include "Unicode.h"
 
@@ -11,25 +12,13 @@
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The text form's names: a letter first, then letters and digits; dotted
-// names ("Font.Name") have single dots between their parts.
+// A whole name as the text form would read it: dotted names have single
+// dots between their parts.
 bool IsName(std::string_view name, bool dotted) {
     if (name.empty() || !IsLetter(name.front()) || name.back() == '.') return false;
     for (std::size_t i = 1; i < name.size(); ++i) {
         const char c = name[i];
         if (c == '.' ? !dotted || name[i - 1] == '.' : !IsLetter(c) && !IsDigit(c)) return false;
-    }
-    return true;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
