@@ -1,7 +1,8 @@
 // Drawing on the page's canvases. The browser shows nothing of a canvas
 // until the program returns to it, so a paint drawn straight on the window
 // reaches the screen in one piece: buffered painting needs no buffer, only
-// a clip to the area being painted.
+// a clip to the area being painted. Rectangles and image copies are queued
+// (WebDrawQueue.h); everything else draws what is queued first.
 #include "ChildCutOut.h"
 #include "LinePixels.h"
 #include "WebPage.h"
@@ -20,15 +21,17 @@ void WebWindowSystem::DrawUncovered(TNativeSurface surface, const TRect& rect, D
 
 void WebWindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
     DrawUncovered(surface, rect, [&](const TRect& part) {
-        qs_page_fill_rect(int(surface), part.Left, part.Top, part.Width(), part.Height(), color);
+        FDrawing.FillRect(int(surface), part.Left, part.Top, part.Width(), part.Height(), color);
     });
+    QueueFlushOutsideEvents();
 }
 
 void WebWindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) {
     DrawUncovered(surface, Bounds(x, y, source.Width(), source.Height()), [&](const TRect& part) {
-        qs_page_draw_image(int(surface), int(image), source.Left + part.Left - x, source.Top + part.Top - y,
+        FDrawing.DrawImage(int(surface), int(image), source.Left + part.Left - x, source.Top + part.Top - y,
                            part.Width(), part.Height(), part.Left, part.Top);
     });
+    QueueFlushOutsideEvents();
 }
 
 void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
@@ -43,6 +46,7 @@ void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, T
 
 void WebWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
                                  TColor color) {
+    FDrawing.Flush();
     qs_page_draw_string(int(surface), FontFor(font).c_str(), x, y, std::string(text).c_str(), color);
 }
 
@@ -52,12 +56,17 @@ TColor WebWindowSystem::ReadPixel(TNativeWindow window, int x, int y) {
     // What a child window shows is the browser's, out of the canvas' reach.
     for (const TRect& hole : it->second.ChildHoles)
         if (hole.Contains({x, y})) return clInvalidPixel;
+    FDrawing.Flush();
     return qs_page_read_pixel(int(window), x, y);
 }
 
 TNativeSurface WebWindowSystem::BeginBufferedPaint(TNativeWindow window, const TRect& area) {
+    FDrawing.Flush();
     qs_page_begin_paint(int(window), area.Left, area.Top, area.Width(), area.Height());
     return window;
 }
 
-void WebWindowSystem::EndBufferedPaint(TNativeWindow window, const TRect&) { qs_page_end_paint(int(window)); }
+void WebWindowSystem::EndBufferedPaint(TNativeWindow window, const TRect&) {
+    FDrawing.Flush();
+    qs_page_end_paint(int(window));
+}

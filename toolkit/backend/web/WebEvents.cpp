@@ -41,6 +41,10 @@ bool Translate(int kind, int button, TWindowEvent& event) {
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_flush() {
+    if (WebWindowSystem* windowSystem = WebWindowSystem::Current()) windowSystem->FlushOutsideEvents();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_event(int kind, int window, int x, int y, int button, int buttons,
                                                    int modifiers, double time, int width, int height) {
     WebWindowSystem* windowSystem = WebWindowSystem::Current();

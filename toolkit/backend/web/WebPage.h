@@ -26,9 +26,12 @@ void qs_page_set_capture(int window);
 void qs_page_release_capture();
 
 // Drawing on a window's canvas, in its client pixels. Colours are 0x00BBGGRR.
-void qs_page_fill_rect(int window, int left, int top, int width, int height, std::uint32_t color);
-void qs_page_draw_image(int window, int image, int sourceLeft, int sourceTop, int width, int height, int x,
-                        int y);
+// Rectangles and image copies come queued (TPageDrawQueue): count commands
+// of nine words each, the first word a TPageDrawing.
+void qs_page_draw_queued(const std::int32_t* commands, int count);
+// Asks for qs_page_flush to be called once the program has returned to the
+// browser: for drawing done outside an event.
+void qs_page_request_flush();
 void qs_page_draw_string(int window, const char* font, int x, int y, const char* text, std::uint32_t color);
 // 0x00BBGGRR, or 0xFFFFFFFF outside the canvas.
 std::uint32_t qs_page_read_pixel(int window, int x, int y);
@@ -45,6 +48,8 @@ void qs_page_text_extent(const char* font, const char* text, int* width, int* he
 
 void qs_page_alert(const char* message);
 
+// Called by the page: draws what is queued.
+void qs_page_flush();
 // Called by the page for every event; kinds as TPageEvent.
 void qs_page_event(int kind, int window, int x, int y, int button, int buttons, int modifiers, double time,
                    int width, int height);
@@ -53,4 +58,9 @@ void qs_page_event(int kind, int window, int x, int y, int button, int buttons, 
 // The events the page sends. Buttons as the DOM numbers them (0 left, 1
 // middle, 2 right; the mask 1 left, 2 right, 4 middle); modifiers 1 Shift,
 // 2 Ctrl, 4 Alt.
+// The queued drawing commands: fill (surface, left, top, width, height,
+// colour) and image (surface, image, source left, source top, width,
+// height, x, y).
+enum TPageDrawing { pdFillRect = 1, pdDrawImage = 2 };
+
 enum TPageEvent { pePointerDown = 1, pePointerMove, pePointerUp, peClick, peCaptureLost, peFocusLost, pePaint };

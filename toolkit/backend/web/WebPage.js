@@ -144,7 +144,10 @@ var LibraryQuenstrelPage = {
       }));
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       // A restored 2D context has lost its pixels: the window repaints.
-      canvas.addEventListener('contextrestored', QS.guarded(function() { QS.paint(handle); }));
+      canvas.addEventListener('contextrestored', QS.guarded(function() {
+        state.fill = undefined;  // a restored context starts from its defaults
+        QS.paint(handle);
+      }));
     },
 
     paint: function(handle) {
@@ -297,30 +300,39 @@ var LibraryQuenstrelPage = {
     })();
   },
 
-  qs_page_fill_rect__deps: ['$QS'],
-  qs_page_fill_rect: function(handle, left, top, width, height, color) {
-    var state = QS.windows[handle];
-    if (!state || !state.context) return;
-    // No closure here: this runs three times in every drag step.
-    try {
-      var context = state.context;
-      context.fillStyle = QS.css(color);
-      context.fillRect(left, top, width, height);
-    } catch (e) {
-      console.error('Quenstrel page:', e);
+  qs_page_draw_queued__deps: ['$QS'],
+  qs_page_draw_queued: function(commands, count) {
+    // Nine words a command: see TPageDrawQueue. No closure here: a drag
+    // step comes this way.
+    for (var at = commands >> 2, end = at + 9 * count; at < end; at += 9) {
+      var state = QS.windows[HEAP32[at + 1]];
+      if (!state || !state.context) continue;
+      try {
+        var context = state.context;
+        if (HEAP32[at] === 1) {
+          var color = HEAP32[at + 6];
+          if (state.fill !== color) {
+            context.fillStyle = QS.css(color);
+            state.fill = color;
+          }
+          context.fillRect(HEAP32[at + 2], HEAP32[at + 3], HEAP32[at + 4], HEAP32[at + 5]);
+        } else {
+          var pixels = QS.images[HEAP32[at + 2]];
+          // A canvas without pixels cannot be drawn from.
+          if (!pixels || !pixels.width || !pixels.height) continue;
+          var width = HEAP32[at + 5], height = HEAP32[at + 6];
+          context.drawImage(pixels, HEAP32[at + 3], HEAP32[at + 4], width, height, HEAP32[at + 7],
+                            HEAP32[at + 8], width, height);
+        }
+      } catch (e) {
+        console.error('Quenstrel page:', e);
+      }
     }
   },
 
-  qs_page_draw_image__deps: ['$QS'],
-  qs_page_draw_image: function(handle, image, sourceLeft, sourceTop, width, height, x, y) {
-    var state = QS.windows[handle], pixels = QS.images[image];
-    // A canvas without pixels cannot be drawn from.
-    if (!state || !state.context || !pixels || !pixels.width || !pixels.height) return;
-    try {
-      state.context.drawImage(pixels, sourceLeft, sourceTop, width, height, x, y, width, height);
-    } catch (e) {
-      console.error('Quenstrel page:', e);
-    }
+  qs_page_request_flush__deps: ['$QS'],
+  qs_page_request_flush: function() {
+    Promise.resolve().then(QS.guarded(function() { Module['_qs_page_flush'](); }));
   },
 
   qs_page_draw_string__deps: ['$QS'],
@@ -336,6 +348,7 @@ var LibraryQuenstrelPage = {
       context.fillStyle = QS.css(color);
       context.fillText(UTF8ToString(text), x, y);
       context.restore();
+      state.fill = undefined;
     })();
   },
 
@@ -368,6 +381,7 @@ var LibraryQuenstrelPage = {
     var state = QS.windows[handle];
     if (!state || !state.context) return;
     state.context.restore();
+    state.fill = undefined;  // the fill colour of before the paint is back
   },
 
   // 0xAARRGGBB words into the canvas' bytes R, G, B, A: as little-endian

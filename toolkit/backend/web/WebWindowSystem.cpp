@@ -20,7 +20,17 @@ WebWindowSystem::~WebWindowSystem() {
 WebWindowSystem* WebWindowSystem::Current() { return currentWindowSystem; }
 
 void WebWindowSystem::Deliver(const TWindowEvent& event) {
-    if (FSink && FWindows.count(event.Window)) FSink->HandleWindowEvent(event);
+    if (!FSink || !FWindows.count(event.Window)) return;
+    ++FEventDepth;  // the page may hand over an event while one is handled (a blur under an alert)
+    FSink->HandleWindowEvent(event);
+    --FEventDepth;
+    FDrawing.Flush();
+}
+
+void WebWindowSystem::QueueFlushOutsideEvents() {
+    if (FEventDepth > 0 || FFlushRequested) return;  // the end of the event draws it
+    FFlushRequested = true;
+    qs_page_request_flush();
 }
 
 void WebWindowSystem::WaitAndDispatch() {
@@ -81,6 +91,7 @@ TNativeWindow WebWindowSystem::CreateChildWindow(TNativeWindow parent, const TCh
 
 void WebWindowSystem::ShowWindow(TNativeWindow window) {
     WindowState& state = Find(window, "ShowWindow");
+    FDrawing.Flush();
     if (state.Parent) {
         ForgetChildHole(window);
         FWindows[state.Parent].ChildHoles.push_back(state.Bounds);
@@ -101,6 +112,7 @@ void WebWindowSystem::ForgetChildHole(TNativeWindow child) {
 
 void WebWindowSystem::DestroyWindow(TNativeWindow window) {
     if (!FWindows.count(window)) return;
+    FDrawing.Flush();
     ForgetChildHole(window);
     qs_page_destroy_window(int(window));
     for (auto it = FWindows.begin(); it != FWindows.end();)
@@ -126,7 +138,10 @@ TNativeImage WebWindowSystem::CreateImage(const DecodedImage& image) {
     return handle;
 }
 
-void WebWindowSystem::DestroyImage(TNativeImage image) { qs_page_destroy_image(int(image)); }
+void WebWindowSystem::DestroyImage(TNativeImage image) {
+    FDrawing.Flush();
+    qs_page_destroy_image(int(image));
+}
 
 TNativeFont WebWindowSystem::OpenFont(const TFontDescription& font) {
     TNativeFont handle = FNextHandle++;
@@ -149,7 +164,9 @@ TSize WebWindowSystem::TextExtent(TNativeFont font, std::string_view text) {
 }
 
 bool WebWindowSystem::ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string& message) {
-    // The browser's own box: modal, and it shows the message alone.
+    // The browser's own box: modal, and it shows the message alone, over
+    // what was drawn before it.
+    FDrawing.Flush();
     qs_page_alert(message.c_str());
     return true;
 }

@@ -3,6 +3,7 @@
 // the page around a client canvas; push buttons are the browser's own
 // <button>), drawing goes to the canvases, and the browser owns the loop:
 // the page calls the sink from its DOM callbacks (WebPage.js).
+#include "WebDrawQueue.h"
 #include "WindowSystem.h"
 
 #include <map>
@@ -19,7 +20,13 @@ public:
 
     // The one window system of the page, to which the page's events go.
     static WebWindowSystem* Current();
+    // Hands a page event to the layer and draws what it drew.
     void Deliver(const TWindowEvent& event);
+    // Draws what was queued outside an event, once the page asks.
+    void FlushOutsideEvents() {
+        FFlushRequested = false;
+        FDrawing.Flush();
+    }
 
     void SetEventSink(TEventSink* sink) override { FSink = sink; }
     bool HostOwnsLoop() const override { return true; }
@@ -73,9 +80,13 @@ private:
     template <class Draw>
     void DrawUncovered(TNativeSurface surface, const TRect& rect, Draw&& draw);
     void ForgetChildHole(TNativeWindow child);
+    void QueueFlushOutsideEvents();
     const std::string& FontFor(TNativeFont font);
 
     TEventSink* FSink = nullptr;
+    TPageDrawQueue FDrawing;
+    int FEventDepth = 0;
+    bool FFlushRequested = false;
     int FNextHandle = 1;
     std::unordered_map<TNativeWindow, WindowState> FWindows;
     std::map<TNativeFont, std::string> FFonts;  // CSS font text
