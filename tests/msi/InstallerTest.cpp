@@ -127,7 +127,8 @@ class InstallerTest : public ::testing::TestWithParam<Installer> {
   // What the machine holds before the test installs anything.
   void RememberMachine() { before_ = std::make_unique<MachineState>(State()); }
 
-  // A test that failed half-way removes what it installed.
+  // A test that failed half-way removes what it installed (an upgraded
+  // product is gone already: msiexec then fails, which is fine).
   void TearDown() override {
     for (const std::string& productCode : installed_) machine_->Uninstall(productCode);
   }
@@ -304,9 +305,6 @@ TEST_P(UpgradeTest, NewerVersionReplacesTheInstalledOne) {
   ASSERT_NE(newer.Property("ProductCode"), package_->Property("ProductCode"));
 
   ASSERT_NO_FATAL_FAILURE(Install(newer));
-  installed_.erase(std::remove(installed_.begin(), installed_.end(),
-                               package_->Property("ProductCode")),
-                   installed_.end());
   const Registry registry = machine_->ExportRegistry();
   std::vector<std::string> entries;
   for (const std::string& view : {kX64.software, kX86.software})

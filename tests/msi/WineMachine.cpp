@@ -69,7 +69,14 @@ Registry WineMachine::ExportRegistry() {
   if (run.exitCode != 0)
     throw std::runtime_error("regedit /E failed (exit code " + std::to_string(run.exitCode) +
                              "): " + run.output);
-  return Registry::Parse(exported.Contents());
+  Registry registry = Registry::Parse(exported.Contents());
+  // An export cut short would make every "nothing left" check pass.
+  for (const char* key : {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion",
+                          "HKEY_CURRENT_USER\\Software"})
+    if (!registry.HasKey(key))
+      throw std::runtime_error(std::string("regedit /E exported no ") + key + " (" +
+                               std::to_string(registry.KeyCount()) + " keys)");
+  return registry;
 }
 
 std::set<std::string> WineMachine::Files() const {
