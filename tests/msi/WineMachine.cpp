@@ -70,9 +70,12 @@ Registry WineMachine::ExportRegistry() {
     throw std::runtime_error("regedit /E failed (exit code " + std::to_string(run.exitCode) +
                              "): " + run.output);
   Registry registry = Registry::Parse(exported.Contents());
-  // An export cut short would make every "nothing left" check pass.
+  // An export cut short would make every "nothing left" check pass. (The
+  // user's own keys are under HKEY_USERS, as HKEY_CURRENT_USER is but a
+  // view of them.)
   for (const char* key : {"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion",
-                          "HKEY_CURRENT_USER\\Software"})
+                          "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet",
+                          "HKEY_USERS\\.Default\\Software"})
     if (!registry.HasKey(key))
       throw std::runtime_error(std::string("regedit /E exported no ") + key + " (" +
                                std::to_string(registry.KeyCount()) + " keys)");
