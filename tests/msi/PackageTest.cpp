@@ -105,6 +105,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 QUENSTREL_WIN64_DIR "/Quenstrel.exe"}),
     [](const auto& info) { return std::string(info.param.arch); });
 
+// A component's GUID stands for its files at one place: the x86 program in
+// the 32-bit Program Files and the x64 one are two components, or installing
+// both and removing one would count them as one.
+TEST(InstallersTest, EachArchitecturesProgramIsAComponentOfItsOwn) {
+  std::set<std::string> componentIds;
+  for (const char* arch : {"x86", "x64"}) {
+    const std::string path = PackageFile(std::string(arch) + ".msi");
+    ASSERT_TRUE(std::ifstream(path)) << path << " is missing: scripts/build-windows makes it";
+    for (const auto& row : MsiPackage(path).Rows("Component"))
+      EXPECT_TRUE(componentIds.insert(row.at(1)).second)
+          << row.at(0) << " of the " << arch << " installer has the other's GUID " << row.at(1);
+  }
+}
+
 TEST(PortableZipTest, HoldsExactlyThe32BitProgramAndItsReadme) {
   const std::string zip = PackageFile("win32.zip");
   ASSERT_TRUE(std::ifstream(zip)) << zip << " is missing: scripts/build-windows makes it";
