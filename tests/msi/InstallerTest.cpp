@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,8 +30,8 @@ namespace {
 constexpr char kVersion[] = QUENSTREL_VERSION;
 constexpr char kPublisher[] = "The Quenstrel developers";
 constexpr char kUninstallKeys[] = "\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-// Where Windows Installer keeps a per-machine product's registration and
-// icon, in both registry views.
+// Where Windows Installer registers a per-machine product (its icon among
+// it) and the products of an upgrade code; one place for both bitnesses.
 constexpr char kInstallerProducts[] = "HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\Products\\";
 constexpr char kInstallerUpgradeCodes[] =
     "HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\UpgradeCodes\\";
@@ -80,6 +81,15 @@ std::vector<std::string> AddedKeys(const Registry& now, const Registry& earlier)
   return added;
 }
 
+// Windows Installer's own registration of what it installed.
+bool IsWindowsInstallerKey(const std::string& key) {
+  for (const char* start : {"HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\",
+                            "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                            "Installer\\"})
+    if (key.rfind(start, 0) == 0) return true;
+  return false;
+}
+
 std::string Icon() { return FileBytes(QUENSTREL_PROGRAM_ICON); }
 
 std::string UninstallKey(const Installer& installer, const MsiPackage& package) {
@@ -108,8 +118,7 @@ std::string Listed(const std::vector<std::string>& lines) {
   return text.empty() ? " none" : text;
 }
 
-// The machine as it was before a test installed anything, and the check
-// that what an uninstall leaves is the same, as far as it concerns us.
+// What a test compares before and after: drive C: and the whole registry.
 struct MachineState {
   std::set<std::string> files;
   Registry registry;
@@ -244,7 +253,7 @@ TEST_P(InstallerTest, InstallsTheProgramItsShortcutAndEntryAndUninstallsCleanly)
   // is Windows Installer's registration of the product.
   std::vector<std::string> ownKeys;
   for (const std::string& key : AddedKeys(installed.registry, before_->registry))
-    if (key.find("\\Installer\\") == std::string::npos && key != entry) ownKeys.push_back(key);
+    if (!IsWindowsInstallerKey(key) && key != entry) ownKeys.push_back(key);
   EXPECT_TRUE(ownKeys.empty()) << "registry keys the install should not have made:"
                                << Listed(ownKeys);
 
@@ -261,7 +270,8 @@ TEST_P(InstallerTest, InstalledProgramStartsThroughItsShortcutAndDrawsTheScene) 
   ASSERT_FALSE(shortcut.empty());
   const ShellLink link = ShellLink::ReadFile(machine_->LinuxPath("C:\\" + shortcut));
   {
-    e2e::FormSession session({"", machine_->LinuxPath(link.target)}, e2e::Platform::Wine());
+    const e2e::ProgramFiles installed{"", machine_->LinuxPath(link.target)};
+    e2e::FormSession session(installed, e2e::Platform::Wine());
     session.ClickDrawLines();
     EXPECT_TRUE(session.WaitForLines(e2e::form::kRedColumn, e2e::form::kBlueColumn))
         << "the program started from " << link.target << " drew no lines on \"Draw Lines\"";
