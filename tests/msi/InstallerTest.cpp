@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -301,7 +302,8 @@ TEST_P(UpgradeTest, NewerVersionReplacesTheInstalledOne) {
 
   // The newer program: the same one with bytes appended, which Windows
   // ignores, so that the installed file shows which version put it there.
-  const std::string folder = QUENSTREL_MSI_TEST_DIR;
+  const std::string folder = std::string(QUENSTREL_MSI_TEST_DIR) + "/newer-version";
+  std::filesystem::create_directories(folder);
   const std::string newerProgram = folder + "/Quenstrel.exe";
   {
     std::ofstream out(newerProgram, std::ios::binary | std::ios::trunc);

@@ -1,7 +1,11 @@
 #include "MsiPackage.h"
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -29,6 +33,27 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
+
+// An empty folder under /tmp, removed with what it holds on destruction.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = "/tmp/msiinfo-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+      throw std::runtime_error("cannot make a folder " + pattern + ": " + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -62,13 +87,21 @@ std::vector<std::string> MsiPackage::Tables() const {
 
 std::vector<std::vector<std::string>> MsiPackage::Rows(const std::string& table) const {
   // msiinfo export writes the IDT format: column names, column types, the
-  // table's name and keys, then one tab-separated line a row.
-  const std::vector<std::string> lines = Lines(ToolOutput({"msiinfo", "export", path_, table}));
+  // table's name and keys, then one tab-separated line a row. It also
+  // writes a table's binary column (an icon) into a folder where it runs,
+  // so it runs in one of its own.
+  const ScratchFolder folder;
+  const std::vector<std::string> lines =
+      Lines(ToolOutput({"env", "-C", folder.Path(), "msiinfo", "export", path_, table}));
   if (lines.size() < 3)
     throw std::runtime_error("msiinfo export " + path_ + " " + table + ": no table header");
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = 3; i < lines.size(); ++i) rows.push_back(Split(lines[i], '\t'));
   return rows;
+}
+
+std::string MsiPackage::Stream(const std::string& name) const {
+  return ToolOutput({"msiinfo", "extract", path_, name});
 }
 
 std::map<std::string, std::string> MsiPackage::SummaryInformation() const {

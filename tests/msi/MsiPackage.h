@@ -20,6 +20,8 @@ class MsiPackage {
   std::vector<std::string> Tables() const;
   // A table's rows, each a list of its columns' values.
   std::vector<std::vector<std::string>> Rows(const std::string& table) const;
+  // The bytes of one of its streams ("Icon.<name>" holds an Icon row's data).
+  std::string Stream(const std::string& name) const;
   // msiinfo suminfo's lines, by name ("Template", "Subject", ...).
   std::map<std::string, std::string> SummaryInformation() const;
 

@@ -90,6 +90,8 @@ TEST_P(InstallerTablesTest, InstallsTheProgramIntoProgramFilesWithAShortcutAndNo
   const auto icons = package_->Rows("Icon");
   ASSERT_EQ(icons.size(), 1u);
   EXPECT_EQ(shortcut[8], icons[0][0]);
+  EXPECT_EQ(package_->Stream("Icon." + icons[0][0]), FileBytes(QUENSTREL_PROGRAM_ICON))
+      << "the installer's icon is not MAINICON";
   EXPECT_EQ(package_->Property("ARPPRODUCTICON"), icons[0][0]);
 
   for (const char* table : {"Registry", "ServiceInstall", "ServiceControl", "CustomAction",
