@@ -401,14 +401,21 @@ var LibraryQuenstrelPage = {
   qs_page_create_image__deps: ['$QS', '$QSPixels'],
   qs_page_create_image: function(handle, pixels, width, height) {
     QS.guarded(function() {
-      var canvas = QS.makeCanvas(width, height);
+      // An ImageBitmap is drawn from faster than a canvas, and an offscreen
+      // canvas makes one at once (createImageBitmap would answer later).
+      var canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(width, height)
+                                                          : QS.makeCanvas(width, height);
       QSPixels(canvas, pixels, width, height);
-      QS.images[handle] = canvas;
+      QS.images[handle] = canvas.transferToImageBitmap ? canvas.transferToImageBitmap() : canvas;
     })();
   },
 
   qs_page_destroy_image__deps: ['$QS'],
-  qs_page_destroy_image: function(handle) { delete QS.images[handle]; },
+  qs_page_destroy_image: function(handle) {
+    var pixels = QS.images[handle];
+    if (pixels && pixels.close) pixels.close();
+    delete QS.images[handle];
+  },
 
   qs_page_text_extent__deps: ['$QS'],
   qs_page_text_extent: function(font, text, width, height) {
