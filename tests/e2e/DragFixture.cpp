@@ -49,27 +49,27 @@ void DragFixture::Run(const DragCase& dragCase) {
 }
 
 void DragFixture::Perform(const DragStep& step) {
-  UserInput& input = Session().Input();
+  ClientSession& session = Session();
   switch (step.kind) {
     case DragStep::Kind::MoveTo:
-      input.MoveTo(Session().ToRoot(step.at));
+      session.MoveTo(step.at);
       // Each motion is a drag step of its own only if the program has drawn
       // the one before when it comes.
       if (ThePlatform().mergesMotion) WaitUntilCaughtUp();
       break;
     case DragStep::Kind::PressAt:
-      input.MoveTo(Session().ToRoot(step.at));
-      input.Press(step.button);
+      session.MoveTo(step.at);
+      session.Press(step.button);
       // A user never outruns the answer to a press: without this the next
       // motion could still fall under the server's implicit grab that the
       // program ends for a right or middle press.
       WaitUntilCaughtUp();
       break;
     case DragStep::Kind::Release:
-      input.Release(step.button);
+      session.Release(step.button);
       break;
     case DragStep::Kind::ClickDrawLines:
-      Session().ClickDrawLines();
+      session.ClickDrawLines();
       break;
     case DragStep::Kind::Expect:
       WaitUntilCaughtUp();
@@ -79,19 +79,20 @@ void DragFixture::Perform(const DragStep& step) {
 }
 
 void DragFixture::StartFromFreshScene() {
-  Session().Input().Click(Session().ToRoot(kEmptyBackground));
+  Session().Click(kEmptyBackground);
   ASSERT_TRUE(Session().RepaintWholeWindowAndWaitFor(WipedClient()))
       << "a repaint of the whole window did not wipe it";
   Session().ClickDrawLines();
   const DragScene fresh = Lines(form::kRedColumn, form::kBlueColumn);
-  WaitUntil([&] { return bool(ShowsNow(fresh)); }, FormSession::kTimeout);
+  WaitUntil([&] { return bool(ShowsNow(fresh)); }, ClientSession::kTimeout);
   ASSERT_TRUE(ShowsNow(fresh)) << "after clicking \"Draw Lines\"";
 }
 
 void DragFixture::WaitUntilCaughtUp() {
   const Rect inPicture = kQuietPartOfImage1.MovedBy({-form::kImage1.x, -form::kImage1.y});
-  if (!Session().ExposeAndWaitFor(kQuietPartOfImage1, picture_.Crop(inPicture)))
-    throw std::runtime_error("the program did not repaint a covered corner of Image1");
+  if (!Session().CatchUpShowing(kQuietPartOfImage1, picture_.Crop(inPicture)))
+    throw std::runtime_error("the program did not catch up: a corner of Image1 did not show "
+                             "the picture again");
 }
 
 RgbImage DragFixture::WipedClient() {

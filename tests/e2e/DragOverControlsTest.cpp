@@ -21,20 +21,20 @@ class DragOverControlsTest : public DragFixture {
   // where the pointer passes over Button1, and releases it there.
   void SweepBlueTo(int lastColumn) {
     constexpr int kOverButton1 = 280;
-    UserInput& input = Session().Input();
-    input.MoveTo(Session().ToRoot(Point{form::kBlueColumn, kOverButton1}));
-    input.Press(MouseButton::Left);
+    ClientSession& session = Session();
+    session.MoveTo({form::kBlueColumn, kOverButton1});
+    session.Press(MouseButton::Left);
     for (int x = form::kBlueColumn + 1; x <= lastColumn; ++x) {
-      input.MoveTo(Session().ToRoot(Point{x, kOverButton1}));
+      session.MoveTo({x, kOverButton1});
       if (ThePlatform().mergesMotion) {
         ASSERT_TRUE(WaitForBlueAbove(x, form::kButton1.y)) << "the step to column " << x;
       }
     }
-    input.Release(MouseButton::Left);
+    session.Release(MouseButton::Left);
     // Each step's drawing follows the one before, so once the last column
     // shows, the whole sweep has been drawn.
     WaitUntil([&] { return bool(ShowsNow(Lines(form::kRedColumn, lastColumn))); },
-              FormSession::kTimeout);
+              ClientSession::kTimeout);
   }
 
   // The blue line at `column` shows down to `row`: its drag step is drawn.
@@ -42,7 +42,7 @@ class DragOverControlsTest : public DragFixture {
     const Rect line{column, form::kLineFirstRow, 1, row - form::kLineFirstRow};
     return WaitUntil(
         [&] { return bool(AllPixelsAre(Session().CaptureClient(line), form::kPureBlue)); },
-        FormSession::kTimeout, std::chrono::milliseconds(1));
+        ClientSession::kTimeout, std::chrono::milliseconds(1));
   }
 
   ::testing::AssertionResult Image1AboveTheLinesUntouched() {
@@ -53,7 +53,7 @@ class DragOverControlsTest : public DragFixture {
 
 TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
-  const RgbImage button1Before = Session().CaptureClient(form::kButton1);
+  const RgbImage button1Before = Session().LookOfClient(form::kButton1);
 
   const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
   ASSERT_NO_FATAL_FAILURE(SweepBlueTo(pastImage1));
@@ -61,7 +61,7 @@ TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, pastImage1)));
   EXPECT_TRUE(Image1LineBandSweptExcept(pastImage1)) << "Image1's band under the lines' rows";
   EXPECT_TRUE(Image1AboveTheLinesUntouched());
-  EXPECT_TRUE(SamePixels(button1Before, Session().CaptureClient(form::kButton1)))
+  EXPECT_TRUE(SamePixels(button1Before, Session().LookOfClient(form::kButton1)))
       << "Button1 was painted over";
 }
 

@@ -6,7 +6,7 @@
 
 #include "DragScene.h"
 #include "Geometry.h"
-#include "UserInput.h"
+#include "MouseButton.h"
 
 namespace e2e {
 

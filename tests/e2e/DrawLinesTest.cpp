@@ -1,7 +1,5 @@
 // The "Draw Lines" button: the scene it paints and the ways to press it.
 
-#include <X11/keysym.h>
-
 #include <string>
 #include <vector>
 
@@ -66,8 +64,8 @@ TEST_F(DrawLinesTest, ClickingAgainChangesNothing) {
 
 struct KeyStroke {
   std::string name;
-  KeySym key;
-  std::vector<KeySym> modifiers;
+  Key key;
+  std::vector<Modifier> modifiers;
   bool clicks;
 };
 
@@ -76,9 +74,8 @@ void PrintTo(const KeyStroke& stroke, std::ostream* out) { *out << stroke.name; 
 class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<KeyStroke> {};
 
 TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
-  // Without a window manager nobody activates the window: do what one would.
-  Session().DesktopActions().GiveInputFocus(Session().Form());
-  Session().Input().TypeKey(GetParam().key, GetParam().modifiers);
+  Session().FocusForm();
+  Session().TypeKey(GetParam().key, GetParam().modifiers);
   Session().WaitUntilProgramCaughtUp();
   if (GetParam().clicks) {
     EXPECT_TRUE(Session().ShowsLines(form::kRedColumn, form::kBlueColumn));
@@ -90,11 +87,11 @@ TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DrawLinesKeyTest,
-    ::testing::Values(KeyStroke{"Enter", XK_Return, {}, true},
-                      KeyStroke{"Space", XK_space, {}, true},
-                      KeyStroke{"CtrlEnter", XK_Return, {XK_Control_L}, false},
-                      KeyStroke{"ShiftEnter", XK_Return, {XK_Shift_L}, false},
-                      KeyStroke{"AltEnter", XK_Return, {XK_Alt_L}, false}),
+    ::testing::Values(KeyStroke{"Enter", Key::Enter, {}, true},
+                      KeyStroke{"Space", Key::Space, {}, true},
+                      KeyStroke{"CtrlEnter", Key::Enter, {Modifier::Control}, false},
+                      KeyStroke{"ShiftEnter", Key::Enter, {Modifier::Shift}, false},
+                      KeyStroke{"AltEnter", Key::Enter, {Modifier::Alt}, false}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

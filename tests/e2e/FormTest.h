@@ -2,43 +2,56 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "ClientSession.h"
 #include "FormLayout.h"
 #include "FormSession.h"
 #include "PictureFile.h"
 #include "Platform.h"
+#include "WebSession.h"
 
-// The program under test: the native build and its Windows twin.
+// The program under test: the native build, its Windows twin and its
+// browser build.
 inline e2e::ProgramFiles Quenstrel() {
-  return {QUENSTREL_PROGRAM, QUENSTREL_WINDOWS_PROGRAM};
+  return {QUENSTREL_PROGRAM, QUENSTREL_WINDOWS_PROGRAM, QUENSTREL_WEB_PAGE};
 }
 
 inline const e2e::Platform& ThePlatform() { return e2e::Platform::Current(); }
 
-// Each test runs the real program on a virtual display of its own, on the
-// platform QUENSTREL_TEST_PLATFORM names.
+// Each test runs the real program on a virtual display of its own, or as a
+// page in a browser of its own, on the platform QUENSTREL_TEST_PLATFORM
+// names.
 class FormTest : public ::testing::Test {
  protected:
-  void SetUp() override { session_ = std::make_unique<e2e::FormSession>(Quenstrel()); }
+  void SetUp() override { session_ = e2e::StartClientSession(Quenstrel()); }
 
   void TearDown() override {
-    if (!HasFailure() || !session_) return;
-    if (const auto status = session_->Program().WaitForExit(std::chrono::milliseconds(0)))
-      std::cerr << "The program ended with " << *status << "\n";
-    const std::string errors = session_->Program().StandardError();
-    if (!errors.empty()) std::cerr << "The program's standard error:\n" << errors;
+    if (HasFailure() && session_) std::cerr << session_->ProgramReport();
   }
 
-  e2e::FormSession& Session() { return *session_; }
+  e2e::ClientSession& Session() { return *session_; }
+  // The X session, for a case that skips elsewhere (see Platform::runsOnX).
+  e2e::FormSession& XSession() {
+    auto* session = dynamic_cast<e2e::FormSession*>(session_.get());
+    if (!session) throw std::logic_error("the program does not run on an X server here");
+    return *session;
+  }
 
   static e2e::RgbImage Picture() {
     return e2e::ReadPictureFile(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.bmp");
   }
 
  private:
-  std::unique_ptr<e2e::FormSession> session_;
+  std::unique_ptr<e2e::ClientSession> session_;
 };
+
+// Skips a case that needs the program's X windows or process elsewhere.
+#define SKIP_UNLESS_ON_X()                                                    \
+  do {                                                                        \
+    if (!ThePlatform().runsOnX)                                               \
+      GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyNotOnX; \
+  } while (false)

@@ -14,8 +14,9 @@ namespace {
 using CloseTest = FormTest;
 
 TEST_F(CloseTest, ClosingTheWindowEndsTheProgramWithExitCode0) {
-  Session().DesktopActions().SendDeleteWindow(Session().Form());
-  const auto status = Session().Program().WaitForExit(FormSession::kTimeout);
+  SKIP_UNLESS_ON_X();
+  XSession().DesktopActions().SendDeleteWindow(XSession().Form());
+  const auto status = XSession().Program().WaitForExit(FormSession::kTimeout);
   ASSERT_TRUE(status) << "the program still runs after its window was closed";
   EXPECT_TRUE(status->exitedNormally) << *status;
   EXPECT_EQ(status->code, 0);
@@ -32,10 +33,7 @@ class NoDisplayTest : public ::testing::TestWithParam<DisplaySetting> {};
 
 TEST_P(NoDisplayTest, PrintsOneLineAndFails) {
   if (!ThePlatform().reportsMissingDisplay)
-    GTEST_SKIP() << "on " << ThePlatform().name
-                 << " the program cannot report a missing display: a Windows program always "
-                    "has a desktop, and without an X display Wine has none to give it (it "
-                    "ends at once with exit code 0, printing nothing)";
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyNoDisplayReport;
   Environment environment = Environment::Inherited();
   if (GetParam().display)
     environment.Set("DISPLAY", *GetParam().display);

@@ -40,21 +40,20 @@ class StoppedProcess {
 class MotionBurstTest : public DragFixture {};
 
 TEST_F(MotionBurstTest, EveryQueuedMotionIsOneDragStep) {
+  SKIP_UNLESS_ON_X();
   if (ThePlatform().mergesMotion)
-    GTEST_SKIP() << "on " << ThePlatform().name
-                 << " queued motions merge before the program sees them: Windows keeps at "
-                    "most one mouse move pending";
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyMotionsMerge;
   constexpr int kRow = 200;  // below Image1, above Button1: the capture alone brings the motions
   const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
   Perform(PressAt({form::kBlueColumn, kRow}));
 
   {
-    StoppedProcess stopped(Session().Program().Pid());
+    StoppedProcess stopped(XSession().Program().Pid());
     ASSERT_TRUE(stopped.WaitUntilStopped()) << "the program did not stop";
     for (int x = form::kBlueColumn + 1; x <= pastImage1; ++x)
-      Session().Input().MoveTo(Session().ToRoot(Point{x, kRow}));
-    Session().Input().Release(MouseButton::Left);
+      XSession().Input().MoveTo(XSession().ToRoot(Point{x, kRow}));
+    XSession().Input().Release(MouseButton::Left);
     EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, form::kBlueColumn)))
         << "the stopped program drew: the motions did not pile up";
     stopped.Continue();

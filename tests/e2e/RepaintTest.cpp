@@ -34,9 +34,7 @@ RgbImage RepaintedLook(const RgbImage& atStartUp, const RgbImage& now, const Rec
 TEST_P(RepaintTest, RepaintWipesTheSceneThereAndDrawLinesBringsItBack) {
   const bool wholeWindow = GetParam().area.width == 0;
   if (!wholeWindow && !ThePlatform().exposeRepaints)
-    GTEST_SKIP() << "on " << ThePlatform().name
-                 << " uncovering part of the window repaints nothing: Wine puts the pixels back "
-                    "from its own copy of the window, so the scene stays";
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyExposeRepaintsNothing;
   const Rect covered = wholeWindow ? form::ClientArea() : GetParam().area;
   const RgbImage atStartUp = Session().CaptureClient();
   Session().ClickDrawLines();

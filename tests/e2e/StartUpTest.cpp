@@ -13,15 +13,17 @@ namespace {
 
 using StartUpTest = FormTest;
 
-TEST_F(StartUpTest, WindowIsNamedForm1) {
-  const Window form = Session().Form();
-  EXPECT_EQ(Session().WindowTree().Name(form), "Form1");
-  EXPECT_EQ(Session().WindowTree().NetWmName(form), "Form1");
-  EXPECT_EQ(Session().WindowTree().Class(form), ThePlatform().quenstrelWindowClass);
+TEST_F(StartUpTest, WindowIsNamedForm1) { EXPECT_EQ(Session().FormCaption(), "Form1"); }
+
+TEST_F(StartUpTest, XWindowCarriesItsNameAndClass) {
+  SKIP_UNLESS_ON_X();
+  const Window form = XSession().Form();
+  EXPECT_EQ(XSession().WindowTree().NetWmName(form), "Form1");
+  EXPECT_EQ(XSession().WindowTree().Class(form), ThePlatform().quenstrelWindowClass);
 }
 
 TEST_F(StartUpTest, WindowHasItsPlaceAndClientSize) {
-  EXPECT_EQ(Session().WindowTree().Geometry(Session().Form()), form::ClientOnRoot());
+  EXPECT_EQ(Session().ClientOnScreen(), form::ClientOnRoot());
 }
 
 TEST_F(StartUpTest, Image1ShowsThePicture) {
@@ -29,17 +31,13 @@ TEST_F(StartUpTest, Image1ShowsThePicture) {
 }
 
 TEST_F(StartUpTest, Button1IsAChildWindowAtItsPlace) {
-  EXPECT_FALSE(AllPixelsAre(Session().CaptureClient(form::kButton1), form::Background()))
+  EXPECT_FALSE(AllPixelsAre(Session().LookOfClient(form::kButton1), form::Background()))
       << "the button shows no frame or caption";
-  if (!ThePlatform().controlsAreXWindows)
-    GTEST_SKIP() << "on " << ThePlatform().name
-                 << " Button1 is a child window of the system's, drawn into the form's X window: "
-                    "the X server sees no window of its own";
-  std::vector<Rect> childPlaces;
-  for (Window child : Session().WindowTree().Children(Session().Form()))
-    childPlaces.push_back(Session().WindowTree().Geometry(child));
-  EXPECT_NE(std::find(childPlaces.begin(), childPlaces.end(), Session().ToRoot(form::kButton1)),
-            childPlaces.end());
+  if (!ThePlatform().controlsAreSeparateWindows)
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyControlsAreNotSeparate;
+  const std::vector<Rect> childPlaces = Session().ChildWindowsOnScreen();
+  const Rect button1 = form::kButton1.MovedBy(Session().ClientOnScreen().TopLeft());
+  EXPECT_NE(std::find(childPlaces.begin(), childPlaces.end(), button1), childPlaces.end());
 }
 
 TEST_F(StartUpTest, EverythingButImage1AndButton1IsBackground) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -159,20 +160,32 @@ Environment WindowManagerEnvironment(const Environment& base, const ScratchHome&
   return environment;
 }
 
+// A virtual display with the window manager running on it.
+struct ManagedDisplay {
+  explicit ManagedDisplay(const WindowManager& manager)
+      : environment(Environment::Inherited().Set("DISPLAY", display.Name())),
+        connection(display.Name()),
+        windowManager(manager.command, WindowManagerEnvironment(environment, home), ChildOutput{}) {}
+
+  VirtualDisplay display;
+  Environment environment;
+  XConnection connection;
+  ScratchHome home;
+  ChildProcess windowManager;
+};
+
 class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
  protected:
-  WindowManagerTest()
-      : environment_(Environment::Inherited().Set("DISPLAY", display_.Name())),
-        connection_(display_.Name()),
-        windowManager_(GetParam().command, WindowManagerEnvironment(environment_, home_),
-                       ChildOutput{}) {
+  void SetUp() override {
+    SKIP_UNLESS_ON_X();
+    managed_ = std::make_unique<ManagedDisplay>(GetParam());
     EXPECT_TRUE(WindowManagerManagesWindows()) << GetParam().name << " did not start";
   }
 
   // The window manager announces itself before it is ready: wait until it
   // has framed a window of our own.
   bool WindowManagerManagesWindows() {
-    Display* x = connection_.Get();
+    Display* x = X();
     const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
     XMapWindow(x, probe);
     XFlush(x);
@@ -195,7 +208,7 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
   };
 
   FramedForm WaitForFramedForm() {
-    Display* x = connection_.Get();
+    Display* x = X();
     Windows windows(x);
     FramedForm result;
     result.form = windows.WaitForTopLevel(form::kTitle, kTimeout);
@@ -217,15 +230,15 @@ class WindowManagerTest : public ::testing::TestWithParam<WindowManager> {
     return result;
   }
 
-  VirtualDisplay display_;
-  Environment environment_;
-  XConnection connection_;
-  ScratchHome home_;
-  ChildProcess windowManager_;
+  const Environment& ProgramEnvironment() const { return managed_->environment; }
+  Display* X() const { return managed_->connection.Get(); }
+
+ private:
+  std::unique_ptr<ManagedDisplay> managed_;
 };
 
 TEST_P(WindowManagerTest, TheOuterFrameHasTheFormsPlaceAndSize) {
-  ProgramUnderTest program(Quenstrel(), environment_);
+  ProgramUnderTest program(Quenstrel(), ProgramEnvironment());
   const FramedForm framed = WaitForFramedForm();
   const std::vector<long>& frame = framed.frame;
   EXPECT_TRUE(framed.framed) << "client " << framed.client << " inside a frame of "
@@ -235,8 +248,8 @@ TEST_P(WindowManagerTest, TheOuterFrameHasTheFormsPlaceAndSize) {
 }
 
 TEST_P(WindowManagerTest, TheWindowCarriesItsIconAndProcess) {
-  ProgramUnderTest program(Quenstrel(), environment_);
-  Display* x = connection_.Get();
+  ProgramUnderTest program(Quenstrel(), ProgramEnvironment());
+  Display* x = X();
   const Window form = Windows(x).WaitForTopLevel(form::kTitle, kTimeout);
 
   EXPECT_EQ(IconSizes(CardinalProperty(x, form, "_NET_WM_ICON")), ThePlatform().windowIcons);
@@ -246,10 +259,10 @@ TEST_P(WindowManagerTest, TheWindowCarriesItsIconAndProcess) {
 }
 
 TEST_P(WindowManagerTest, TheTitleBarShowsTheFormsTitleAndIcon) {
-  ProgramUnderTest program(Quenstrel(), environment_);
+  ProgramUnderTest program(Quenstrel(), ProgramEnvironment());
   const FramedForm framed = WaitForFramedForm();
   ASSERT_TRUE(framed.framed) << "the form is not in its frame";
-  Display* x = connection_.Get();
+  Display* x = X();
   const Window form = framed.form;
 
   // The title the manager shows, in its own words.
@@ -273,13 +286,13 @@ TEST_P(WindowManagerTest, TheTitleBarShowsTheFormsTitleAndIcon) {
 }
 
 TEST_P(WindowManagerTest, TheFramesCloseButtonEndsTheProgram) {
-  ProgramUnderTest program(Quenstrel(), environment_);
+  ProgramUnderTest program(Quenstrel(), ProgramEnvironment());
   const FramedForm framed = WaitForFramedForm();
   ASSERT_TRUE(framed.framed) << "the form is not in its frame";
 
   const Rect& outer = framed.outer;
   const Point topRight{outer.x + outer.width, outer.y};
-  UserInput(connection_.Get()).Click(topRight + GetParam().closeButton);
+  UserInput(X()).Click(topRight + GetParam().closeButton);
 
   const std::optional<ExitStatus> status = program.WaitForExit(kTimeout);
   ASSERT_TRUE(status) << "the program still runs after a click on the close button at "

@@ -1,5 +1,7 @@
 #include "FormSession.h"
 
+#include <X11/keysym.h>
+
 #include <sstream>
 #include <stdexcept>
 
@@ -10,32 +12,27 @@ namespace e2e {
 
 namespace {
 
-bool IsAll(const RgbImage& image, Rgb colour) {
-  for (Rgb pixel : image.Pixels())
-    if (pixel != colour) return false;
-  return true;
-}
-
-bool SamePixels(const RgbImage& a, const RgbImage& b) {
-  return a.Width() == b.Width() && a.Height() == b.Height() && a.Pixels() == b.Pixels();
-}
-
-// `expected` for the client `area`, with Button1 as `shown` there: whether
-// Button1 shows its focus mark is the system's business (activating the
-// window, as restoring it does, may show or hide it).
-RgbImage WithButton1AsShown(RgbImage expected, const Rect& area, const RgbImage& shown) {
-  for (int y = 0; y < expected.Height(); ++y)
-    for (int x = 0; x < expected.Width(); ++x)
-      if (form::kButton1.Contains({area.x + x, area.y + y})) expected.Set(x, y, shown.At(x, y));
-  return expected;
-}
-
 // The virtual display's root window is black.
 constexpr Rgb kUnpainted{0, 0, 0};
 constexpr Point kBackgroundSpot{10, 10};
 
-// Part of Image1 far from the scene, used to see that the program caught up.
-constexpr Rect kCatchUpArea{628, 152, 40, 40};
+KeySym KeySymOf(Key key) {
+  switch (key) {
+    case Key::Enter: return XK_Return;
+    case Key::Space: return XK_space;
+    case Key::Escape: return XK_Escape;
+  }
+  throw std::invalid_argument("no such key");
+}
+
+KeySym KeySymOf(Modifier modifier) {
+  switch (modifier) {
+    case Modifier::Control: return XK_Control_L;
+    case Modifier::Shift: return XK_Shift_L;
+    case Modifier::Alt: return XK_Alt_L;
+  }
+  throw std::invalid_argument("no such modifier");
+}
 
 }  // namespace
 
@@ -83,24 +80,6 @@ void FormSession::AwaitForm() {
   if (!WaitUntilSettled()) throw StartFailure("finished painting its window");
 }
 
-bool FormSession::WaitWhileRunning(const std::function<bool()>& shown) {
-  bool seen = false;
-  WaitUntil([&] { return (seen = shown()) || !program_.IsRunning(); }, kTimeout);
-  return seen;
-}
-
-bool FormSession::WaitUntilSettled() {
-  RgbImage previous = CaptureClient();
-  return WaitUntil(
-      [&] {
-        RgbImage current = CaptureClient();
-        const bool same = SamePixels(previous, current);
-        previous = std::move(current);
-        return same;
-      },
-      kTimeout);
-}
-
 std::runtime_error FormSession::StartFailure(const std::string& awaited) {
   std::ostringstream message;
   if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
@@ -125,22 +104,26 @@ bool FormSession::Painted() const {
          drawn(form::kButton1);
 }
 
+Rect FormSession::ClientOnScreen() { return windows_.Geometry(form_); }
+
+Rect FormSession::ScreenInClient() {
+  return screen_.Bounds().MovedBy({-origin_.x, -origin_.y});
+}
+
+std::vector<Rect> FormSession::ChildWindowsOnScreen() {
+  std::vector<Rect> places;
+  for (Window child : windows_.Children(form_)) places.push_back(windows_.Geometry(child));
+  return places;
+}
+
 RgbImage FormSession::CaptureClient(const Rect& area) const {
   return screen_.Capture(ToRoot(area));
 }
 
-RgbImage FormSession::CaptureClient() const { return CaptureClient(client_); }
-
-void FormSession::ClickDrawLines() { input_.Click(ToRoot(form::kButton1.Centre())); }
-
-bool FormSession::ShowsLines(int redColumn, int blueColumn) const {
-  const int length = form::kLineLastRow - form::kLineFirstRow + 1;
-  return IsAll(CaptureClient({redColumn, form::kLineFirstRow, 1, length}), form::kPureRed) &&
-         IsAll(CaptureClient({blueColumn, form::kLineFirstRow, 1, length}), form::kPureBlue);
-}
-
-bool FormSession::WaitForLines(int redColumn, int blueColumn) {
-  return WaitWhileRunning([&] { return ShowsLines(redColumn, blueColumn); });
+void FormSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
+  std::vector<KeySym> held;
+  for (Modifier modifier : modifiers) held.push_back(KeySymOf(modifier));
+  input_.TypeKey(KeySymOf(key), held);
 }
 
 bool FormSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
@@ -154,18 +137,17 @@ bool FormSession::RepaintWholeWindowAndWaitFor(const RgbImage& expected) {
   return WaitUntilShown(client_, expected);
 }
 
-bool FormSession::WaitUntilShown(const Rect& area, const RgbImage& expected) {
-  return WaitWhileRunning([&] {
-    const RgbImage shown = CaptureClient(area);
-    return SamePixels(shown, WithButton1AsShown(expected, area, shown));
-  });
+bool FormSession::CatchUpShowing(const Rect& quietArea, const RgbImage& expected) {
+  return ExposeAndWaitFor(quietArea, expected);
 }
 
-void FormSession::WaitUntilProgramCaughtUp() {
-  // Events reach the program in the order they were made, so once it has
-  // repainted after the uncovering it has handled everything before it.
-  if (!ExposeAndWaitFor(kCatchUpArea, CaptureClient(kCatchUpArea)))
-    throw std::runtime_error("the program did not repaint a covered part of Image1");
+std::string FormSession::ProgramReport() {
+  std::ostringstream report;
+  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
+    report << "The program ended with " << *status << "\n";
+  const std::string errors = program_.StandardError();
+  if (!errors.empty()) report << "The program's standard error:\n" << errors;
+  return report.str();
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientSession.h"
 #include "Desktop.h"
 #include "Environment.h"
 #include "Geometry.h"
@@ -22,14 +23,12 @@
 
 namespace e2e {
 
-// The program running on a virtual display of its own, with its window
-// found and painted, and the means to look at it and act on it in client
+// The program running on a virtual X display of its own (natively, or its
+// Windows build under Wine), with its window found and painted: the client
+// session on X, and the X means to look at it and act on it in root
 // coordinates.
-class FormSession {
+class FormSession : public ClientSession {
  public:
-  // Generous, for sanitizer builds and a first fontconfig run; waits poll.
-  static constexpr std::chrono::milliseconds kTimeout{30000};
-
   // Throws std::runtime_error (with the program's exit status and standard
   // error, if it ended) when the window is not shown in time.
   explicit FormSession(const ProgramFiles& program);
@@ -46,35 +45,43 @@ class FormSession {
   Desktop& DesktopActions() { return desktop_; }
   UserInput& Input() { return input_; }
   Window Form() const { return form_; }
-  const Platform& OnPlatform() const { return platform_; }
-  // The client area, in client coordinates.
-  const Rect& ClientArea() const { return client_; }
+  const Platform& OnPlatform() const override { return platform_; }
+  const Rect& ClientArea() const override { return client_; }
+  Rect ClientOnScreen() override;
+  Rect ScreenInClient() override;
+  std::vector<Rect> ChildWindowsOnScreen() override;
+  // The window's name (WM_NAME), which a window manager shows.
+  std::string FormCaption() override { return windows_.Name(form_); }
 
   Point ToRoot(Point client) const { return client + origin_; }
   Rect ToRoot(const Rect& client) const { return client.MovedBy(origin_); }
-  RgbImage CaptureClient(const Rect& area) const;
-  RgbImage CaptureClient() const;
-  Rgb ClientPixel(Point client) const { return screen_.Pixel(ToRoot(client)); }
+  using ClientSession::CaptureClient;
+  RgbImage CaptureClient(const Rect& area) const override;
+  Rgb ClientPixel(Point client) const override { return screen_.Pixel(ToRoot(client)); }
+  // The X server's pixels: Button1 is one of the form's windows.
+  RgbImage LookOfClient(const Rect& area) override { return CaptureClient(area); }
 
-  void ClickDrawLines();
-  // Both lines over their whole length at the given columns.
-  bool ShowsLines(int redColumn, int blueColumn) const;
-  bool WaitForLines(int redColumn, int blueColumn);
-  // Covers a client area, uncovers it and waits until it shows `expected`
-  // again: repainted by the program, or (where exposes do not repaint)
-  // put back by the platform from its copy of the window. Button1 counts
-  // as it looks meanwhile, with or without its focus mark.
-  bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected);
-  // Makes the platform repaint the whole client area, as a user can (on
-  // X11 by uncovering it; under Wine by minimising and restoring the
-  // window), and waits until it shows `expected`, Button1 as above.
-  bool RepaintWholeWindowAndWaitFor(const RgbImage& expected);
-  // Returns once the program has handled every event sent before the call:
-  // a corner of Image1 that must not be drawn on meanwhile is covered and
-  // uncovered, and shows again only after that. (Wine, too, puts it back
-  // only once the program has emptied its message queue: it sends its copy
-  // of a window to the X server when the program waits for messages.)
-  void WaitUntilProgramCaughtUp();
+  void MoveTo(Point client) override { input_.MoveTo(ToRoot(client)); }
+  void Press(MouseButton button) override { input_.Press(button); }
+  void Release(MouseButton button) override { input_.Release(button); }
+  // Without a window manager nobody activates the window: does what one would.
+  void FocusForm() override { desktop_.GiveInputFocus(form_); }
+  void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
+
+  bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected) override;
+  // On X11 by uncovering the window; under Wine by minimising and
+  // restoring it.
+  bool RepaintWholeWindowAndWaitFor(const RgbImage& expected) override;
+  // Covers and uncovers `quietArea` and waits until it shows `expected`
+  // again: events reach the program in the order they were made, so once
+  // it has repainted after the uncovering it has handled everything
+  // before. (Wine, too, puts the area back only once the program has
+  // emptied its message queue: it sends its copy of a window to the X
+  // server when the program waits for messages.)
+  bool CatchUpShowing(const Rect& quietArea, const RgbImage& expected) override;
+
+  bool ProgramRunning() override { return program_.IsRunning(); }
+  std::string ProgramReport() override;
 
  private:
   // Whether the command runs as given or in the current platform's
@@ -87,12 +94,6 @@ class FormSession {
   void AwaitForm();
   std::runtime_error StartFailure(const std::string& awaited);
   bool Painted() const;
-  // Polls `shown` until it holds, the program ends, or kTimeout passes.
-  bool WaitWhileRunning(const std::function<bool()>& shown);
-  // Waits until two captures of the client area in a row are the same.
-  bool WaitUntilSettled();
-  // Polls until the client `area` shows `expected` (Button1 as it is).
-  bool WaitUntilShown(const Rect& area, const RgbImage& expected);
 
   const Platform& platform_;
   VirtualDisplay display_;

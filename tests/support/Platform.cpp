@@ -29,8 +29,15 @@ const Platform kX11{
     {"32x32"},
     /*controlsAreXWindows=*/true,
     /*exposeRepaints=*/true,
+    "",
     /*mergesMotion=*/false,
+    "",
     /*reportsMissingDisplay=*/true,
+    "",
+    /*runsOnX=*/true,
+    "",
+    /*controlsAreSeparateWindows=*/true,
+    "",
 };
 
 const Platform kWine{
@@ -41,8 +48,43 @@ const Platform kWine{
     {"32x32", "16x16"},
     /*controlsAreXWindows=*/false,
     /*exposeRepaints=*/false,
+    "uncovering part of the window repaints nothing: Wine puts the pixels back from its own "
+    "copy of the window, so the scene stays",
     /*mergesMotion=*/true,
+    "queued motions merge before the program sees them: Windows keeps at most one mouse move "
+    "pending",
     /*reportsMissingDisplay=*/false,
+    "the program cannot report a missing display: a Windows program always has a desktop, and "
+    "without an X display Wine has none to give it (it ends at once with exit code 0, printing "
+    "nothing)",
+    /*runsOnX=*/true,
+    "",
+    /*controlsAreSeparateWindows=*/false,
+    "Button1 is a child window of the system's, drawn into the form's X window: the X server "
+    "sees no window of its own",
+};
+
+// The page draws the frame and the program's drawing; the browser draws
+// its push buttons over the client canvas.
+const Platform kWeb{
+    Platform::Kind::Web,
+    "web",
+    {240, 240, 240},
+    {},
+    {},
+    /*controlsAreXWindows=*/false,
+    /*exposeRepaints=*/false,
+    "nothing in a browser wipes a canvas that something covered: its pixels stay, and so does "
+    "the scene",
+    /*mergesMotion=*/false,
+    "",
+    /*reportsMissingDisplay=*/false,
+    "a page needs no display: the browser has one whether or not there is an X server",
+    /*runsOnX=*/false,
+    "the program is a page in the browser, not a process with X windows: there is no window "
+    "tree, window manager or window property to read, no process to stop, and no exit code",
+    /*controlsAreSeparateWindows=*/true,
+    "",
 };
 
 const Platform& Chosen() {
@@ -50,8 +92,9 @@ const Platform& Chosen() {
   const std::string name = chosen ? chosen : "";
   if (name.empty() || name == kX11.name) return kX11;
   if (name == kWine.name) return kWine;
+  if (name == kWeb.name) return kWeb;
   throw std::runtime_error("QUENSTREL_TEST_PLATFORM is \"" + name + "\"; it must be \"" +
-                           kX11.name + "\" or \"" + kWine.name + "\"");
+                           kX11.name + "\", \"" + kWine.name + "\" or \"" + kWeb.name + "\"");
 }
 
 }  // namespace
@@ -63,6 +106,7 @@ const Platform& Platform::Current() {
 
 const Platform& Platform::X11() { return kX11; }
 const Platform& Platform::Wine() { return kWine; }
+const Platform& Platform::Web() { return kWeb; }
 
 Rect Platform::ClientOnRoot(const Rect& frame) const {
   if (kind == Kind::X11) return frame;
@@ -72,7 +116,7 @@ Rect Platform::ClientOnRoot(const Rect& frame) const {
 
 Rect Platform::ClientUnderWindowManager(const Rect& frame,
                                         const std::vector<long>& extents) const {
-  if (kind == Kind::Wine) return ClientOnRoot(frame);
+  if (kind != Kind::X11) return ClientOnRoot(frame);
   if (extents.size() != 4)
     throw std::invalid_argument("frame extents are left, right, top and bottom");
   const int left = int(extents[0]), right = int(extents[1]);
@@ -93,6 +137,8 @@ std::vector<std::string> Platform::Command(const ProgramFiles& program) const {
     if (program.native.empty()) throw std::runtime_error("the program has no native build");
     return {program.native};
   }
+  if (kind == Kind::Web)
+    throw std::runtime_error("the browser build is a page, not a command: WebSession opens it");
   if (program.windows.empty())
     throw std::runtime_error("there is no Windows build of " + program.native);
   if (access(program.windows.c_str(), R_OK) != 0)
@@ -102,13 +148,22 @@ std::vector<std::string> Platform::Command(const ProgramFiles& program) const {
 }
 
 Environment Platform::ProgramEnvironment(Environment environment) const {
-  if (kind == Kind::X11) return environment;
+  if (kind != Kind::Wine) return environment;
   const WinePrefix prefix = WinePrefix::OfTheTests();
   if (!prefix.IsMade())
     throw std::runtime_error("there is no Wine prefix at " + prefix.Directory() +
                              ": the test fixture wine.prefix.make makes it "
                              "(ctest runs it before any wine.* test)");
   return prefix.ForWine(std::move(environment));
+}
+
+std::string Platform::WebPage(const ProgramFiles& program) const {
+  if (program.web.empty())
+    throw std::runtime_error("there is no browser build of " + program.native);
+  if (access(program.web.c_str(), R_OK) != 0)
+    throw std::runtime_error("the browser build's page " + program.web +
+                             " is missing: scripts/build-web makes it");
+  return program.web;
 }
 
 }  // namespace e2e

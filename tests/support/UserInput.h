@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "MouseButton.h"
 
 namespace e2e {
-
-enum class MouseButton { Left = 1, Middle = 2, Right = 3, WheelUp = 4, WheelDown = 5 };
 
 // A user at the keyboard and mouse, through the XTest extension: every call
 // is a real device event, and the server has it when the call returns.

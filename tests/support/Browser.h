@@ -1,0 +1,111 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DevToolsPipe.h"
+#include "Geometry.h"
+#include "RgbImage.h"
+
+namespace e2e {
+
+// A box the page opened (alert, confirm, prompt) and the browser shows.
+struct PageDialog {
+  std::string type;
+  std::string message;
+};
+
+// What a browser started for a test is like.
+struct BrowserOptions {
+  int windowWidth = 1024;
+  int windowHeight = 768;
+  // CSS pixels per device pixel (--force-device-scale-factor).
+  int deviceScaleFactor = 1;
+  // Boxes the page opens: accepted at once (and remembered, see Dialogs())
+  // or left open for the test to look at and close.
+  enum class DialogHandling { AcceptAtOnce, LeaveOpen } dialogs = DialogHandling::AcceptAtOnce;
+};
+
+// Headless Chromium with one page, driven over the DevTools protocol. Every
+// wait handles the events that come meanwhile: a box the page opens, a
+// JavaScript error that escaped to the page, a crash of the page.
+class Browser {
+ public:
+  // Generous: a first start of the browser, a busy machine.
+  static constexpr std::chrono::milliseconds kTimeout{30000};
+
+  // Starts /usr/bin/chromium and attaches to its page. Throws
+  // std::runtime_error naming the problem.
+  explicit Browser(const BrowserOptions& options = {});
+
+  // Loads the page and waits for its load event.
+  void Navigate(const std::string& url);
+
+  // A command to the page; the reply's result. Throws std::runtime_error
+  // for an error reply, no reply within kTimeout, a browser that ended, or
+  // a box that keeps the page from answering.
+  nlohmann::json Call(const std::string& method, const nlohmann::json& params = nlohmann::json::object());
+  // The same for input: false when the input opened a box, which the
+  // browser then waits for before it answers.
+  bool CallUnlessABoxOpens(const std::string& method, const nlohmann::json& params);
+  // The value of a JavaScript expression (a promise is awaited). Throws
+  // std::runtime_error with the exception's text if it throws.
+  nlohmann::json Evaluate(const std::string& expression);
+
+  // The part of the page's viewport at `area` (CSS pixels), as shown.
+  RgbImage Screenshot(const Rect& area);
+
+  // Handles events for `time`, or until `done` holds.
+  template <class Predicate>
+  bool HandleEventsUntil(Predicate&& done, std::chrono::milliseconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (!done()) {
+      const auto left = deadline - std::chrono::steady_clock::now();
+      if (left <= decltype(left)::zero()) return false;
+      HandleOneMessage(std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    }
+    return true;
+  }
+
+  const std::optional<PageDialog>& OpenBox() const { return openBox_; }
+  bool WaitForBox(std::chrono::milliseconds timeout = kTimeout);
+  void CloseBox(bool accept = true);
+  // Every box the page opened so far.
+  const std::vector<PageDialog>& Boxes() const { return boxes_; }
+  // JavaScript exceptions that reached the page's top (Runtime.exceptionThrown).
+  const std::vector<std::string>& UncaughtErrors() const { return uncaughtErrors_; }
+  // What the page wrote with console.error.
+  const std::vector<std::string>& ConsoleErrors() const { return consoleErrors_; }
+  bool Crashed() const { return crashed_; }
+  std::string BrowserErrors() const { return pipe_.BrowserErrors(); }
+
+ private:
+  int Send(const std::string& method, const nlohmann::json& params, bool toPage = true);
+  // The reply's result; nothing if `untilABoxOpens` and a box opened first.
+  std::optional<nlohmann::json> Await(int id, bool untilABoxOpens);
+  // Waits at most `timeout` for one message and handles it.
+  void HandleOneMessage(std::chrono::milliseconds timeout);
+  void HandleEvent(const nlohmann::json& event);
+  void AttachToPage();
+  std::runtime_error Failure(const std::string& what) const;
+
+  BrowserOptions options_;
+  DevToolsPipe pipe_;
+  std::string session_;
+  int lastId_ = 0;
+  std::map<int, std::string> methods_;  // of commands not answered yet
+  std::map<int, nlohmann::json> replies_;
+  std::optional<PageDialog> openBox_;
+  std::vector<PageDialog> boxes_;
+  std::vector<std::string> uncaughtErrors_;
+  std::vector<std::string> consoleErrors_;
+  bool loaded_ = false;
+  bool crashed_ = false;
+};
+
+}  // namespace e2e

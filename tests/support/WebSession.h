@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ClientSession.h"
+#include "Platform.h"
+#include "WebPage.h"
+
+namespace e2e {
+
+// The browser build's page in headless Chromium, with Form1 shown and
+// painted: the client session in a browser. The client area is the main
+// form's client canvas; its pixels are read from the canvas, what the user
+// sees (Button1 is the page's own button, over the canvas) from a
+// screenshot; input goes to the canvas' place on the page.
+class WebSession : public ClientSession {
+ public:
+  // Throws std::runtime_error naming what is missing (the browser build,
+  // the browser) or what the page did not do in time.
+  explicit WebSession(const ProgramFiles& program, const BrowserOptions& options = {});
+
+  WebPage& Page() { return page_; }
+  Point ToPage(Point client) const { return client + origin_; }
+  Rect ToPage(const Rect& client) const { return client.MovedBy(origin_); }
+
+  const Platform& OnPlatform() const override { return Platform::Web(); }
+  const Rect& ClientArea() const override { return client_; }
+  Rect ClientOnScreen() override { return ToPage(client_); }
+  Rect ScreenInClient() override;
+  std::vector<Rect> ChildWindowsOnScreen() override { return page_.ClientChildren(); }
+  // The text of the frame's caption, which the page draws.
+  std::string FormCaption() override;
+
+  using ClientSession::CaptureClient;
+  RgbImage CaptureClient(const Rect& area) const override { return page_.ReadClientCanvas(area); }
+  Rgb ClientPixel(Point client) const override;
+  RgbImage LookOfClient(const Rect& area) override;
+
+  void MoveTo(Point client) override;
+  void Press(MouseButton button) override;
+  void Release(MouseButton button) override;
+  void FocusForm() override;
+  void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
+
+  // Covers the area with an element of the page and removes it again.
+  bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected) override;
+  // What the browser asks of a canvas whose 2D context it restored.
+  bool RepaintWholeWindowAndWaitFor(const RgbImage& expected) override;
+  bool CatchUpShowing(const Rect& quietArea, const RgbImage& expected) override;
+
+  bool ProgramRunning() override;
+  std::string ProgramReport() override;
+
+ private:
+  void AwaitForm();
+  bool Painted();
+  std::runtime_error StartFailure(const std::string& awaited);
+  // Input that opens a box is a fault of the program here.
+  void Expect(bool noBox, const char* what);
+
+  // Reading pixels is a command to the browser, also for a const look.
+  mutable WebPage page_;
+  Point origin_;
+  Rect client_;
+};
+
+// The program under test on the given platform: an X session, or the page
+// in a browser.
+std::unique_ptr<ClientSession> StartClientSession(const ProgramFiles& program,
+                                                  const Platform& platform = Platform::Current());
+
+}  // namespace e2e
