@@ -1,130 +1,15 @@
 #include "DemoSession.h"
 
-#include <sstream>
-#include <stdexcept>
-
-#include "WaitUntil.h"
+#include "Platform.h"
+#include "WebDemoSession.h"
+#include "XDemoSession.h"
 
 namespace layer {
 
-namespace {
-
-e2e::Environment DemoEnvironment(const std::string& display, const std::string& fault) {
-  e2e::Environment environment = e2e::Environment::Inherited();
-  environment.Set("DISPLAY", display);
-  if (fault.empty())
-    environment.Unset("ERROR_BOX_DEMO_FAULT");
-  else
-    environment.Set("ERROR_BOX_DEMO_FAULT", fault);
-  return environment;
-}
-
-bool Contains(const e2e::RgbImage& image, bool (*matches)(e2e::Rgb)) {
-  for (e2e::Rgb pixel : image.Pixels())
-    if (matches(pixel)) return true;
-  return false;
-}
-
-bool IsBackground(e2e::Rgb pixel) { return pixel == e2e::Platform::Current().buttonFace; }
-
-// Text is drawn in black, smoothed with greys; the red and white icon has neither.
-bool IsTextInk(e2e::Rgb pixel) {
-  return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red < 128;
-}
-
-// The error icons' red: the layer's (208, 32, 32) and Wine's shades of it.
-bool IsIconRed(e2e::Rgb pixel) { return pixel.red >= 160 && pixel.green <= 90 && pixel.blue <= 90; }
-
-// A 32 x 32 icon's disc holds hundreds; nothing else in the box is red.
-constexpr int kIconRedPixels = 100;
-
-}  // namespace
-
-DemoSession::DemoSession(const std::string& fault)
-    : program_(e2e::ProgramFiles{ERROR_BOX_DEMO, ERROR_BOX_DEMO_WINDOWS},
-               DemoEnvironment(display_.Name(), fault)),
-      connection_(display_.Name()),
-      screen_(connection_.Get()),
-      windows_(connection_.Get()),
-      desktop_(connection_.Get()),
-      input_(connection_.Get()) {}
-
-Window DemoSession::WaitForWindow(const std::string& name) {
-  std::optional<Window> found;
-  e2e::WaitUntil(
-      [&] {
-        found = windows_.FindTopLevel(name);
-        return found || !program_.IsRunning();
-      },
-      kTimeout);
-  if (!found) throw Failure("showed no window named \"" + name + "\"");
-  return *found;
-}
-
-bool DemoSession::WaitUntilGone(const std::string& name) {
-  return e2e::WaitUntil([&] { return !windows_.FindTopLevel(name); }, kTimeout);
-}
-
-e2e::Rect DemoSession::OkButton(Window box) {
-  const e2e::Platform& platform = e2e::Platform::Current();
-  if (!platform.controlsAreXWindows) return platform.MessageBoxOkButton(windows_.Geometry(box));
-  const std::vector<Window> children = windows_.Children(box);
-  if (children.size() != 1) throw Failure("showed a box with " + std::to_string(children.size()) + " child windows");
-  return windows_.Geometry(children.front());
-}
-
-e2e::Rect DemoSession::BoxBody(Window box) {
-  const e2e::Rect frame = windows_.Geometry(box);
-  const e2e::Rect body{frame.x, frame.y, frame.width, OkButton(box).y - frame.y};
-  // Until it paints, a window without a background shows whatever was under it.
-  if (!e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsBackground); }, kTimeout))
-    throw Failure("did not paint its error box");
-  return body;
-}
-
-void DemoSession::ClickBoomButton(Window form) {
-  input_.Click(kBoomButton.Centre() + windows_.Geometry(form).TopLeft());
-}
-
-void DemoSession::ClickOkButton(Window box) { input_.Click(OkButton(box).Centre()); }
-
-// A busy Wine may show the box's background, icon and button a good while
-// before its text: each part shows once the program has painted it.
-bool DemoSession::BoxShowsText(Window box) {
-  const e2e::Rect body = BoxBody(box);
-  return e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsTextInk); }, kTimeout);
-}
-
-bool DemoSession::BoxStaysWithoutText(Window box) {
-  const e2e::Rect body = BoxBody(box);
-  return !e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsTextInk); }, kQuietTime);
-}
-
-bool DemoSession::BoxShowsErrorIcon(Window box) {
-  const e2e::Rect body = BoxBody(box);
-  return e2e::WaitUntil(
-      [&] {
-        int red = 0;
-        for (e2e::Rgb pixel : screen_.Capture(body).Pixels()) red += IsIconRed(pixel);
-        return red >= kIconRedPixels;
-      },
-      kTimeout);
-}
-
-bool DemoSession::FormPaintsMarkAt(Window form, e2e::Point client) {
-  const e2e::Point onRoot = client + windows_.Geometry(form).TopLeft();
-  input_.Click(onRoot);
-  return e2e::WaitUntil([&] { return screen_.Pixel(onRoot) == kMark; }, kTimeout);
-}
-
-std::runtime_error DemoSession::Failure(const std::string& what) {
-  std::ostringstream message;
-  message << "the error box demo " << what << " within " << kTimeout.count() << " ms";
-  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
-    message << "; it ended with " << *status;
-  const std::string errors = program_.StandardError();
-  if (!errors.empty()) message << "; its standard error:\n" << errors;
-  return std::runtime_error(message.str());
+std::unique_ptr<DemoSession> DemoSession::Start(const std::string& fault) {
+  if (e2e::Platform::Current().kind == e2e::Platform::Kind::Web)
+    return std::make_unique<WebDemoSession>(fault);
+  return std::make_unique<XDemoSession>(fault);
 }
 
 }  // namespace layer

@@ -1,21 +1,13 @@
 #pragma once
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
-#include <stdexcept>
+#include <memory>
 #include <string>
 
-#include "Desktop.h"
 #include "Geometry.h"
-#include "Platform.h"
-#include "ProgramUnderTest.h"
-#include "Screen.h"
-#include "UserInput.h"
-#include "VirtualDisplay.h"
-#include "Windows.h"
-#include "XConnection.h"
+#include "RgbImage.h"
 
 namespace layer {
 
@@ -28,10 +20,14 @@ inline constexpr e2e::Rgb kMark{255, 0, 0};  // what a press on the form paints
 // The demo form's button, which throws, in client coordinates.
 inline constexpr e2e::Rect kBoomButton{16, 16, 120, 32};
 
-// The error box demo on a virtual display of its own, on the platform
-// QUENSTREL_TEST_PLATFORM names, with a start-up fault chosen by name (""
-// for none; see ErrorBoxDemo.cpp). The error box is the layer's own on
-// X11 and the system's message box on Windows.
+// The ways a user closes the error box.
+enum class CloseBy { OkButton, Enter, Escape, Space };
+
+// The error box demo, with a start-up fault chosen by name ("" for none;
+// see ErrorBoxDemo.cpp), on the platform QUENSTREL_TEST_PLATFORM names,
+// looked at and acted on as a user would. The error box is the layer's own
+// on X11, the system's message box on Windows, the browser's alert in a
+// page.
 class DemoSession {
  public:
   // Generous, for sanitizer builds and a first fontconfig run; waits poll.
@@ -39,46 +35,40 @@ class DemoSession {
   // Long enough for a busy Wine to finish painting a box it has shown.
   static constexpr std::chrono::milliseconds kQuietTime{3000};
 
-  explicit DemoSession(const std::string& fault);
+  // Starts the demo on the current platform.
+  static std::unique_ptr<DemoSession> Start(const std::string& fault);
+  virtual ~DemoSession() = default;
 
-  e2e::ProgramUnderTest& Program() { return program_; }
-  e2e::Windows& WindowTree() { return windows_; }
-  e2e::UserInput& Input() { return input_; }
-  e2e::Desktop& DesktopActions() { return desktop_; }
-
-  // Throws std::runtime_error, with the program's exit status and standard
-  // error, when no viewable top-level window of that name comes in time.
-  Window WaitForWindow(const std::string& name);
-  bool WaitUntilGone(const std::string& name);
+  // Wait until the form, or the error box, shows. Throw std::runtime_error,
+  // with what the program reported, when it does not come in time.
+  virtual void WaitForForm() = 0;
+  virtual void WaitForBox() = 0;
+  // Whether the form shows now.
+  virtual bool FormShown() = 0;
 
   // Clicks the form's button that throws.
-  void ClickBoomButton(Window form);
-  // Clicks the box's OK button.
-  void ClickOkButton(Window box);
-  // Whether the box shows any text: dark grey pixels above its OK button
-  // (the error icon has none). Waits for it until kTimeout passes.
-  bool BoxShowsText(Window box);
-  // Whether the box goes on showing no text while kQuietTime passes.
-  bool BoxStaysWithoutText(Window box);
-  // Whether the part above the OK button shows a red error icon; waits for
-  // it as for the text.
-  bool BoxShowsErrorIcon(Window box);
+  virtual void ClickBoomButton() = 0;
   // Presses on the form at a client point and waits for the mark to appear.
-  bool FormPaintsMarkAt(Window form, e2e::Point client);
+  virtual bool FormPaintsMarkAt(e2e::Point client) = 0;
 
- private:
-  std::runtime_error Failure(const std::string& what);
-  // Root coordinates: where the OK button is, and what lies above it.
-  e2e::Rect OkButton(Window box);
-  e2e::Rect BoxBody(Window box);
+  // The box's window title, as a window manager would show it.
+  virtual std::string BoxTitle() = 0;
+  // Whether the box shows a message; waits for it until kTimeout passes.
+  virtual bool BoxShowsText() = 0;
+  // Whether the box goes on showing no message while kQuietTime passes.
+  virtual bool BoxStaysWithoutText() = 0;
+  // Whether it shows a red error icon; waits for it as for the text.
+  virtual bool BoxShowsErrorIcon() = 0;
+  virtual void CloseBox(CloseBy way) = 0;
+  virtual bool WaitUntilBoxGone() = 0;
 
-  e2e::VirtualDisplay display_;
-  e2e::ProgramUnderTest program_;
-  e2e::XConnection connection_;
-  e2e::Screen screen_;
-  e2e::Windows windows_;
-  e2e::Desktop desktop_;
-  e2e::UserInput input_;
+  virtual bool ProgramRunning() = 0;
+  // After the box of a failed start-up closed: the program ended with exit
+  // code 0 (in a browser: the page went on without an error escaping to
+  // it, and shows no window).
+  virtual ::testing::AssertionResult EndsCleanly() = 0;
+  // What the program reported, for a failure message.
+  virtual std::string Report() = 0;
 };
 
 }  // namespace layer

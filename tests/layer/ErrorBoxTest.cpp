@@ -1,11 +1,10 @@
-// The error box, seen on a real X server: shown for an exception that
-// leaves a handler (and the form goes on working), and for failures at
-// start-up (and the program then ends with exit code 0). On X11 it is the
-// layer's own box; the Windows build under Wine shows the system's message
-// box. Either has an error icon, the message and an OK button, and is
-// titled with the application's title.
+// The error box, as the user sees it: shown for an exception that leaves a
+// handler (and the form goes on working), and for failures at start-up
+// (and the program then ends with exit code 0). On X11 it is the layer's
+// own box; the Windows build under Wine shows the system's message box.
+// Either has an error icon, the message and an OK button, and is titled
+// with the application's title. In a browser it is the browser's alert.
 
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "DemoSession.h"
+#include "Platform.h"
 
 using namespace layer;
 
@@ -22,57 +22,54 @@ namespace {
 // A press on the form, away from its button.
 constexpr e2e::Point kFormPoint{200, 120};
 
-void ExpectTitledBox(DemoSession& session, Window box) {
-  EXPECT_EQ(session.WindowTree().Name(box), kBoxTitle);
-  EXPECT_EQ(session.WindowTree().NetWmName(box), kBoxTitle);
-}
+const e2e::Platform& ThePlatform() { return e2e::Platform::Current(); }
 
 class DemoTest : public ::testing::Test {
  protected:
-  void Start(const std::string& fault) { session_ = std::make_unique<DemoSession>(fault); }
+  void Start(const std::string& fault) { session_ = DemoSession::Start(fault); }
   DemoSession& Session() { return *session_; }
+
+  // Title and icon, where the box is a window.
+  void ExpectTitledErrorBox() {
+    if (!ThePlatform().errorBoxIsAWindow) return;
+    EXPECT_EQ(Session().BoxTitle(), kBoxTitle);
+    EXPECT_TRUE(Session().BoxShowsErrorIcon()) << "the box shows no error icon";
+  }
 
   void TearDown() override {
     if (!HasFailure() || !session_) return;
-    const std::string errors = session_->Program().StandardError();
-    if (!errors.empty()) std::cerr << "The demo's standard error:\n" << errors;
+    const std::string report = session_->Report();
+    if (!report.empty()) std::cerr << report << "\n";
   }
 
  private:
   std::unique_ptr<DemoSession> session_;
 };
 
-enum class CloseBy { OkButton, Enter, Escape, Space };
-
 void PrintTo(CloseBy way, std::ostream* out) {
   const char* names[] = {"OkButton", "Enter", "Escape", "Space"};
   *out << names[static_cast<int>(way)];
 }
 
-void CloseBox(DemoSession& session, Window box, CloseBy way) {
-  if (way == CloseBy::OkButton) return session.ClickOkButton(box);
-  session.DesktopActions().GiveInputFocus(box);
-  const KeySym key = way == CloseBy::Enter ? XK_Return : way == CloseBy::Escape ? XK_Escape : XK_space;
-  session.Input().TypeKey(key);
-}
-
 class HandlerErrorTest : public DemoTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(HandlerErrorTest, ShowsTheBoxAndTheFormGoesOnWorkingAfterItCloses) {
+  const bool pressesAKey = GetParam() == CloseBy::Enter || GetParam() == CloseBy::Space;
+  if (pressesAKey && !ThePlatform().errorBoxIsAWindow)
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyErrorBoxIsNoWindow;
   Start("");
-  const Window form = Session().WaitForWindow(kFormTitle);
+  Session().WaitForForm();
 
-  Session().ClickBoomButton(form);
-  const Window box = Session().WaitForWindow(kBoxTitle);
-  ExpectTitledBox(Session(), box);
-  EXPECT_TRUE(Session().BoxShowsText(box)) << "the box shows no message";
-  EXPECT_TRUE(Session().BoxShowsErrorIcon(box)) << "the box shows no error icon";
-  EXPECT_TRUE(Session().Program().IsRunning());
+  Session().ClickBoomButton();
+  Session().WaitForBox();
+  ExpectTitledErrorBox();
+  EXPECT_TRUE(Session().BoxShowsText()) << "the box shows no message";
+  EXPECT_TRUE(Session().ProgramRunning());
 
-  CloseBox(Session(), box, GetParam());
-  ASSERT_TRUE(Session().WaitUntilGone(kBoxTitle)) << "the box did not close";
-  EXPECT_TRUE(Session().Program().IsRunning());
-  EXPECT_TRUE(Session().FormPaintsMarkAt(form, kFormPoint)) << "the form no longer handles a press";
+  Session().CloseBox(GetParam());
+  ASSERT_TRUE(Session().WaitUntilBoxGone()) << "the box did not close";
+  EXPECT_TRUE(Session().ProgramRunning());
+  EXPECT_TRUE(Session().FormPaintsMarkAt(kFormPoint)) << "the form no longer handles a press";
 }
 
 INSTANTIATE_TEST_SUITE_P(CloseWays, HandlerErrorTest,
@@ -95,20 +92,16 @@ class StartUpFailureTest : public DemoTest, public ::testing::WithParamInterface
 
 TEST_P(StartUpFailureTest, ShowsTheBoxThenEndsWithExitCode0) {
   Start(GetParam().fault);
-  const Window box = Session().WaitForWindow(kBoxTitle);
-  ExpectTitledBox(Session(), box);
-  EXPECT_FALSE(Session().WindowTree().FindTopLevel(kFormTitle)) << "the broken form was shown";
+  Session().WaitForBox();
+  EXPECT_FALSE(Session().FormShown()) << "the broken form was shown";
   if (GetParam().boxShowsText)
-    EXPECT_TRUE(Session().BoxShowsText(box)) << "the box shows no message";
+    EXPECT_TRUE(Session().BoxShowsText()) << "the box shows no message";
   else
-    EXPECT_TRUE(Session().BoxStaysWithoutText(box)) << "the box shows a message";
-  EXPECT_TRUE(Session().BoxShowsErrorIcon(box)) << "the box shows no error icon";
+    EXPECT_TRUE(Session().BoxStaysWithoutText()) << "the box shows a message";
+  ExpectTitledErrorBox();
 
-  Session().ClickOkButton(box);
-  const auto status = Session().Program().WaitForExit(DemoSession::kTimeout);
-  ASSERT_TRUE(status) << "the demo still runs after the box was closed";
-  EXPECT_TRUE(status->exitedNormally) << *status;
-  EXPECT_EQ(status->code, 0);
+  Session().CloseBox(CloseBy::OkButton);
+  EXPECT_TRUE(Session().EndsCleanly());
 }
 
 INSTANTIATE_TEST_SUITE_P(

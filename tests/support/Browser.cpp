@@ -66,6 +66,8 @@ void Browser::AttachToPage() {
   const int attach = Send("Target.attachToTarget", {{"targetId", page}, {"flatten", true}}, false);
   session_ = (*Await(attach, false))["sessionId"].get<std::string>();
   Call("Page.enable");
+  if (!options_.scriptBeforePage.empty())
+    Call("Page.addScriptToEvaluateOnNewDocument", {{"source", options_.scriptBeforePage}});
   Call("Runtime.enable");
   Call("Inspector.enable");
   // The page counts as focused, as the one window on a desktop would.
@@ -153,12 +155,13 @@ void Browser::HandleEvent(const json& event) {
     if (options_.dialogs == BrowserOptions::DialogHandling::AcceptAtOnce) CloseBox(true);
   } else if (method == "Page.javascriptDialogClosed") {
     openBox_.reset();
+    ++closedBoxes_;
   } else if (method == "Page.loadEventFired") {
     loaded_ = true;
   } else if (method == "Runtime.exceptionThrown") {
     uncaughtErrors_.push_back(ExceptionText(params["exceptionDetails"]));
-  } else if (method == "Runtime.consoleAPICalled" && params.value("type", "") == "error") {
-    consoleErrors_.push_back(ConsoleText(params["args"]));
+  } else if (method == "Runtime.consoleAPICalled") {
+    console_.push_back({params.value("type", ""), ConsoleText(params["args"])});
   } else if (method == "Inspector.targetCrashed" || method == "Target.targetCrashed") {
     crashed_ = true;
   }
@@ -166,6 +169,17 @@ void Browser::HandleEvent(const json& event) {
 
 bool Browser::WaitForBox(std::chrono::milliseconds timeout) {
   return HandleEventsUntil([this] { return openBox_.has_value(); }, timeout);
+}
+
+bool Browser::WaitUntilBoxesClosed(std::chrono::milliseconds timeout) {
+  return HandleEventsUntil([this] { return closedBoxes_ == boxes_.size(); }, timeout);
+}
+
+std::vector<std::string> Browser::ConsoleErrors() const {
+  std::vector<std::string> errors;
+  for (const ConsoleMessage& message : console_)
+    if (message.type == "error") errors.push_back(message.text);
+  return errors;
 }
 
 void Browser::CloseBox(bool accept) {

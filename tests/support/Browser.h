@@ -29,6 +29,14 @@ struct BrowserOptions {
   // Boxes the page opens: accepted at once (and remembered, see Dialogs())
   // or left open for the test to look at and close.
   enum class DialogHandling { AcceptAtOnce, LeaveOpen } dialogs = DialogHandling::AcceptAtOnce;
+  // JavaScript that runs in every page before the page's own scripts.
+  std::string scriptBeforePage;
+};
+
+// A message the page wrote to its console.
+struct ConsoleMessage {
+  std::string type;  // "log", "debug", "error", ...
+  std::string text;
 };
 
 // Headless Chromium with one page, driven over the DevTools protocol. Every
@@ -74,13 +82,16 @@ class Browser {
 
   const std::optional<PageDialog>& OpenBox() const { return openBox_; }
   bool WaitForBox(std::chrono::milliseconds timeout = kTimeout);
+  // Asks the browser to close the open box; it reports when it did.
   void CloseBox(bool accept = true);
+  bool WaitUntilBoxesClosed(std::chrono::milliseconds timeout = kTimeout);
   // Every box the page opened so far.
   const std::vector<PageDialog>& Boxes() const { return boxes_; }
   // JavaScript exceptions that reached the page's top (Runtime.exceptionThrown).
   const std::vector<std::string>& UncaughtErrors() const { return uncaughtErrors_; }
   // What the page wrote with console.error.
-  const std::vector<std::string>& ConsoleErrors() const { return consoleErrors_; }
+  std::vector<std::string> ConsoleErrors() const;
+  const std::vector<ConsoleMessage>& Console() const { return console_; }
   bool Crashed() const { return crashed_; }
   std::string BrowserErrors() const { return pipe_.BrowserErrors(); }
 
@@ -103,7 +114,8 @@ class Browser {
   std::optional<PageDialog> openBox_;
   std::vector<PageDialog> boxes_;
   std::vector<std::string> uncaughtErrors_;
-  std::vector<std::string> consoleErrors_;
+  std::vector<ConsoleMessage> console_;
+  std::size_t closedBoxes_ = 0;
   bool loaded_ = false;
   bool crashed_ = false;
 };

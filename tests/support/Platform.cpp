@@ -38,6 +38,8 @@ const Platform kX11{
     "",
     /*controlsAreSeparateWindows=*/true,
     "",
+    /*errorBoxIsAWindow=*/true,
+    "",
 };
 
 const Platform kWine{
@@ -62,6 +64,8 @@ const Platform kWine{
     /*controlsAreSeparateWindows=*/false,
     "Button1 is a child window of the system's, drawn into the form's X window: the X server "
     "sees no window of its own",
+    /*errorBoxIsAWindow=*/true,
+    "",
 };
 
 // The page draws the frame and the program's drawing; the browser draws
@@ -85,6 +89,10 @@ const Platform kWeb{
     "tree, window manager or window property to read, no process to stop, and no exit code",
     /*controlsAreSeparateWindows=*/true,
     "",
+    /*errorBoxIsAWindow=*/false,
+    "the error box is the browser's own alert: it shows the message alone, with no title of the "
+    "program's and no icon, and takes no key a test could send; the DevTools protocol closes it, "
+    "accepted (as OK does) or dismissed (as Escape does)",
 };
 
 const Platform& Chosen() {

@@ -101,6 +101,11 @@ struct Platform {
   // Under Wine they are drawn into the form's X window.
   bool controlsAreSeparateWindows;
   const char* whyControlsAreNotSeparate;
+  // The error box is a window of the program's or the system's, titled with
+  // the application's title, with an error icon and an OK button that
+  // Enter, Escape and Space press. In a browser it is the browser's alert.
+  bool errorBoxIsAWindow;
+  const char* whyErrorBoxIsNoWindow;
 
   // The command that starts `program` on this platform, with the
   // environment it needs added to `environment`. Throws std::runtime_error
