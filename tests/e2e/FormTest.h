@@ -22,6 +22,11 @@ inline e2e::ProgramFiles Quenstrel() {
 
 inline const e2e::Platform& ThePlatform() { return e2e::Platform::Current(); }
 
+// The picture Image1 shows, read from the program's resources.
+inline e2e::RgbImage QuenstrelPicture() {
+  return e2e::ReadPictureFile(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.bmp");
+}
+
 // Each test runs the real program on a virtual display of its own, or as a
 // page in a browser of its own, on the platform QUENSTREL_TEST_PLATFORM
 // names.
@@ -41,9 +46,7 @@ class FormTest : public ::testing::Test {
     return *session;
   }
 
-  static e2e::RgbImage Picture() {
-    return e2e::ReadPictureFile(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.bmp");
-  }
+  static e2e::RgbImage Picture() { return QuenstrelPicture(); }
 
  private:
   std::unique_ptr<e2e::ClientSession> session_;
