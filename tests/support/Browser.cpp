@@ -96,6 +96,12 @@ json Browser::Call(const std::string& method, const json& params) {
   return *Await(Send(method, params), false);
 }
 
+void Browser::CallAtOnce(const std::string& method, const std::vector<json>& params) {
+  std::vector<int> ids;
+  for (const json& each : params) ids.push_back(Send(method, each));
+  for (int id : ids) Await(id, false);
+}
+
 bool Browser::CallUnlessABoxOpens(const std::string& method, const json& params) {
   return Await(Send(method, params), true).has_value();
 }

@@ -61,6 +61,9 @@ class Browser {
   // The same for input: false when the input opened a box, which the
   // browser then waits for before it answers.
   bool CallUnlessABoxOpens(const std::string& method, const nlohmann::json& params);
+  // Sends all the commands before it waits for any reply: the browser gets
+  // them as fast as it reads them.
+  void CallAtOnce(const std::string& method, const std::vector<nlohmann::json>& params);
   // The value of a JavaScript expression (a promise is awaited). Throws
   // std::runtime_error with the exception's text if it throws.
   nlohmann::json Evaluate(const std::string& expression);

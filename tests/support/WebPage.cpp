@@ -175,6 +175,16 @@ bool WebPage::MovePointer(Point at) {
   return Mouse("mouseMoved", HeldButtonName(heldButtons_), 0);
 }
 
+void WebPage::MovePointerAtOnce(const std::vector<Point>& path) {
+  std::vector<json> moves;
+  for (Point at : path)
+    moves.push_back({{"type", "mouseMoved"}, {"x", at.x}, {"y", at.y},
+                     {"button", HeldButtonName(heldButtons_)}, {"buttons", heldButtons_},
+                     {"pointerType", "mouse"}});
+  if (!path.empty()) pointer_ = path.back();
+  browser_.CallAtOnce("Input.dispatchMouseEvent", moves);
+}
+
 bool WebPage::PressButton(MouseButton button) {
   if (button == MouseButton::WheelUp || button == MouseButton::WheelDown)
     return browser_.CallUnlessABoxOpens(

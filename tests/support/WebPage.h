@@ -45,6 +45,9 @@ class WebPage {
   Rect Viewport();
 
   bool MovePointer(Point at);
+  // Moves through the points with no wait between them: the browser merges
+  // the moves of one frame into one event.
+  void MovePointerAtOnce(const std::vector<Point>& path);
   bool PressButton(MouseButton button);
   bool ReleaseButton(MouseButton button);
   bool TypeKey(Key key, const std::vector<Modifier>& modifiers);
