@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "Geometry.h"
@@ -22,6 +23,11 @@ inline constexpr e2e::Rect kBoomButton{16, 16, 120, 32};
 
 // The ways a user closes the error box.
 enum class CloseBy { OkButton, Enter, Escape, Space };
+
+inline void PrintTo(CloseBy way, std::ostream* out) {
+  const char* names[] = {"OkButton", "Enter", "Escape", "Space"};
+  *out << names[static_cast<int>(way)];
+}
 
 // The error box demo, with a start-up fault chosen by name ("" for none;
 // see ErrorBoxDemo.cpp), on the platform QUENSTREL_TEST_PLATFORM names,

@@ -46,11 +46,6 @@ class DemoTest : public ::testing::Test {
   std::unique_ptr<DemoSession> session_;
 };
 
-void PrintTo(CloseBy way, std::ostream* out) {
-  const char* names[] = {"OkButton", "Enter", "Escape", "Space"};
-  *out << names[static_cast<int>(way)];
-}
-
 class HandlerErrorTest : public DemoTest, public ::testing::WithParamInterface<CloseBy> {};
 
 TEST_P(HandlerErrorTest, ShowsTheBoxAndTheFormGoesOnWorkingAfterItCloses) {
