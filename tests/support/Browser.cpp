@@ -79,7 +79,8 @@ void Browser::Navigate(const std::string& url) {
   const json result = Call("Page.navigate", {{"url", url}});
   if (result.contains("errorText") && !result["errorText"].get<std::string>().empty())
     throw Failure("could not load " + url + ": " + result["errorText"].get<std::string>());
-  if (!HandleEventsUntil([this] { return loaded_; }, kTimeout))
+  // A box the page opens while it loads holds the load until it closes.
+  if (!HandleEventsUntil([this] { return loaded_ || openBox_; }, kTimeout))
     throw Failure("did not finish loading " + url);
 }
 

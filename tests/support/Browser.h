@@ -51,7 +51,7 @@ class Browser {
   // std::runtime_error naming the problem.
   explicit Browser(const BrowserOptions& options = {});
 
-  // Loads the page and waits for its load event.
+  // Loads the page and waits for its load event, or a box it opens first.
   void Navigate(const std::string& url);
 
   // A command to the page; the reply's result. Throws std::runtime_error

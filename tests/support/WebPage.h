@@ -25,7 +25,8 @@ class WebPage {
   static constexpr char kClientCanvas[] = ".qs-window .qs-client > canvas.qs-surface";
 
   // Opens `pageFile` (a file of the build, such as build-web/index.html)
-  // with `query` (such as "?fault=throw") and waits for its load event.
+  // with `query` (such as "?fault=throw") and waits for its load event (or
+  // a box it opens first).
   WebPage(const std::string& pageFile, const std::string& query, const BrowserOptions& options);
 
   Browser& Driver() { return browser_; }
