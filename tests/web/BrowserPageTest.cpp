@@ -61,6 +61,8 @@ TEST_F(BrowserPageTest, ReadsBackExactlyAtDevicePixelRatio2) {
   Open(twice);
   ASSERT_EQ(Session().Page().Driver().Evaluate("window.devicePixelRatio").get<double>(), 2.0);
   EXPECT_TRUE(SamePixels(QuenstrelPicture(), Session().CaptureClient(form::kImage1)));
+  // Shown as drawn too: each canvas pixel is two by two device pixels.
+  EXPECT_TRUE(SamePixels(QuenstrelPicture(), Session().LookOfClient(form::kImage1)));
 
   ASSERT_NO_FATAL_FAILURE(DrawLines());
   EXPECT_TRUE(Shows(Lines(form::kRedColumn, form::kBlueColumn)));
