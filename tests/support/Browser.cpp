@@ -143,7 +143,7 @@ void Browser::HandleOneMessage(std::chrono::milliseconds timeout) {
   if (message.is_discarded()) throw Failure("sent a message that is not JSON: " + text.substr(0, 200));
   if (message.contains("id")) {
     const int id = message["id"].get<int>();
-    methods_.erase(id) ;
+    methods_.erase(id);
     replies_[id] = std::move(message);
     // Input answered only after a box closed, long after anybody waited.
     if (replies_.size() > 64) replies_.erase(replies_.begin());

@@ -59,8 +59,11 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
 // zombies for a while: orphans wait for the system's first process to reap
 // them, so signalling the group cannot tell.
 bool GroupHasLiveProcesses(pid_t group) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
+  // Processes come and go while the folder is read: no error may end it.
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::ifstream stat(entry->path() / "stat");
     std::string text;
     if (!stat || !std::getline(stat, text)) continue;
     // pid (name) state ppid pgrp ...: the name may hold spaces and parentheses.
@@ -86,8 +89,11 @@ DevToolsPipe::DevToolsPipe(const std::string& browser, const std::vector<std::st
   // A browser that dies must fail the call that writes to it, not end the tests.
   signal(SIGPIPE, SIG_IGN);
   int commands[2], replies[2];
-  if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0)
-    throw std::runtime_error(std::string("cannot make the browser's pipes: ") + std::strerror(errno));
+  if (pipe2(commands, O_CLOEXEC) != 0 || pipe2(replies, O_CLOEXEC) != 0) {
+    const std::string reason = std::strerror(errno);
+    std::filesystem::remove_all(profile_);
+    throw std::runtime_error("cannot make the browser's pipes: " + reason);
+  }
   const int errors = open(errors_.Path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 
   std::vector<std::string> arguments{browser, "--user-data-dir=" + profile_,
