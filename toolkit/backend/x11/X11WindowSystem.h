@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -83,6 +84,7 @@ private:
     std::optional<TSize> FitToFrame(Window window, WindowState& state);
     bool TranslateProperty(const XPropertyEvent& property);
     void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params, TSize size);
+    void SetNames(Window window, const std::string& caption);
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
