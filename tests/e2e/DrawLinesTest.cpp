@@ -64,37 +64,97 @@ TEST_F(DrawLinesTest, ClickingAgainChangesNothing) {
   EXPECT_TRUE(SamePixels(afterFirstClick, Session().CaptureClient()));
 }
 
-struct KeyStroke {
-  std::string name;
-  KeySym key;
-  std::vector<KeySym> modifiers;
-  bool clicks;
+// One thing the user does at the keyboard, or to where the keys go.
+struct KeyAction {
+  enum Kind { FocusForm, FocusElsewhere, PointerOverForm, PointerOutside, Press, Release } kind;
+  KeySym key = NoSymbol;  // Press and Release
 };
 
-void PrintTo(const KeyStroke& stroke, std::ostream* out) { *out << stroke.name; }
+KeyAction Press(KeySym key) { return {KeyAction::Press, key}; }
+KeyAction Release(KeySym key) { return {KeyAction::Release, key}; }
+const KeyAction kFocusForm{KeyAction::FocusForm};
+const KeyAction kFocusElsewhere{KeyAction::FocusElsewhere};
+const KeyAction kPointerOverForm{KeyAction::PointerOverForm};
+const KeyAction kPointerOutside{KeyAction::PointerOutside};
 
-class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<KeyStroke> {};
+// Holds the modifiers down around one key stroke, the form having the focus.
+std::vector<KeyAction> Stroke(KeySym key, const std::vector<KeySym>& modifiers = {}) {
+  std::vector<KeyAction> actions{kFocusForm};
+  for (KeySym modifier : modifiers) actions.push_back(Press(modifier));
+  actions.push_back(Press(key));
+  actions.push_back(Release(key));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) actions.push_back(Release(*it));
+  return actions;
+}
 
+struct ButtonKeyCase {
+  std::string name;
+  std::vector<KeyAction> actions;
+  bool clicks;
+  // The keyboard follows the pointer, as on an X server without a window
+  // manager; Wine's windows take keys only once activated.
+  bool keysFollowThePointer = false;
+};
+
+void PrintTo(const ButtonKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<ButtonKeyCase> {
+ protected:
+  void Do(const KeyAction& action) {
+    // Away from Button1, Image1 and the part WaitUntilProgramCaughtUp covers.
+    const Point overForm = Session().ToRoot(Point{20, 20});
+    const Point outside{5, 5};
+    switch (action.kind) {
+      // Without a window manager nobody activates the window: do what one would.
+      case KeyAction::FocusForm: return Session().DesktopActions().GiveInputFocus(Session().Form());
+      case KeyAction::FocusElsewhere: return Session().DesktopActions().TakeInputFocusAway();
+      case KeyAction::PointerOverForm: return Session().Input().MoveTo(overForm);
+      case KeyAction::PointerOutside: return Session().Input().MoveTo(outside);
+      case KeyAction::Press: return Session().Input().PressKey(action.key);
+      case KeyAction::Release: return Session().Input().ReleaseKey(action.key);
+    }
+  }
+};
+
+// Whatever the keys did, Button1 ends up looking as it did before them:
+// never left drawn pressed.
 TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
-  // Without a window manager nobody activates the window: do what one would.
-  Session().DesktopActions().GiveInputFocus(Session().Form());
-  Session().Input().TypeKey(GetParam().key, GetParam().modifiers);
+  const ButtonKeyCase& c = GetParam();
+  if (c.keysFollowThePointer && ThePlatform().kind != Platform::Kind::X11)
+    GTEST_SKIP() << "on " << ThePlatform().name
+                 << " a window takes keys only once activated, never because the pointer is over it";
+  Do(c.actions.front());
   Session().WaitUntilProgramCaughtUp();
-  if (GetParam().clicks) {
+  const RgbImage buttonBefore = Session().CaptureClient(form::kButton1);
+  for (auto it = c.actions.begin() + 1; it != c.actions.end(); ++it) Do(*it);
+  Session().WaitUntilProgramCaughtUp();
+  if (c.clicks) {
     EXPECT_TRUE(Session().ShowsLines(form::kRedColumn, form::kBlueColumn));
   } else {
     const RgbImage client = Session().CaptureClient();
     EXPECT_EQ(CountPixels(client, form::kPureRed) + CountPixels(client, form::kPureBlue), 0);
   }
+  EXPECT_TRUE(SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)))
+      << "Button1 does not look as it did before the keys";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DrawLinesKeyTest,
-    ::testing::Values(KeyStroke{"Enter", XK_Return, {}, true},
-                      KeyStroke{"Space", XK_space, {}, true},
-                      KeyStroke{"CtrlEnter", XK_Return, {XK_Control_L}, false},
-                      KeyStroke{"ShiftEnter", XK_Return, {XK_Shift_L}, false},
-                      KeyStroke{"AltEnter", XK_Return, {XK_Alt_L}, false}),
+    ::testing::Values(
+        ButtonKeyCase{"Enter", Stroke(XK_Return), true},
+        ButtonKeyCase{"Space", Stroke(XK_space), true},
+        ButtonKeyCase{"CtrlEnter", Stroke(XK_Return, {XK_Control_L}), false},
+        ButtonKeyCase{"ShiftEnter", Stroke(XK_Return, {XK_Shift_L}), false},
+        ButtonKeyCase{"AltEnter", Stroke(XK_Return, {XK_Alt_L}), false},
+        // The system's button lets go of a held space bar when the focus goes.
+        ButtonKeyCase{"SpaceReleasedAfterTheFocusLeft",
+                      {kFocusForm, Press(XK_space), kFocusElsewhere, Release(XK_space), kFocusForm},
+                      false},
+        ButtonKeyCase{"SpaceReleasedWithThePointerOutside",
+                      {kPointerOverForm, Press(XK_space), kPointerOutside, Release(XK_space),
+                       kPointerOverForm},
+                      false,
+                      true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -96,6 +96,11 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         event.Kind = TEventKind::Close;
         return xevent.xclient.message_type == FAtoms.WM_PROTOCOLS &&
                static_cast<Atom>(xevent.xclient.data.l[0]) == FAtoms.WM_DELETE_WINDOW;
+    case FocusOut:
+        // Into a window inside ours the keys still come to us.
+        event.Kind = TEventKind::FocusLost;
+        return xevent.xfocus.detail != NotifyInferior && Find(xevent.xfocus.window);
+    case LeaveNotify: return TranslateLeave(xevent.xcrossing, event);
     case PropertyNotify: return TranslateProperty(xevent.xproperty);
     case MappingNotify:
         XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&xevent.xmapping));
@@ -113,6 +118,18 @@ bool X11WindowSystem::TranslateExpose(const XExposeEvent& expose, TWindowEvent& 
     event.Area = state->PendingExpose;
     state->PendingExpose = {};
     return true;
+}
+
+// Where the keyboard follows the pointer (the focus is PointerRoot, as
+// without a window manager), a pointer that leaves takes the keys with it,
+// and X reports no focus change.
+bool X11WindowSystem::TranslateLeave(const XCrossingEvent& leave, TWindowEvent& event) {
+    if (leave.detail == NotifyInferior || leave.mode == NotifyGrab || !Find(leave.window)) return false;
+    Window focus;
+    int revert;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    event.Kind = TEventKind::FocusLost;
+    return focus == PointerRoot;
 }
 
 bool X11WindowSystem::TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event) {

@@ -89,6 +89,7 @@ private:
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
     bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
+    bool TranslateLeave(const XCrossingEvent& leave, TWindowEvent& event);
 
     Display* FDisplay;
     int FScreen;

@@ -16,8 +16,10 @@
 
 namespace {
 
+// FocusChange and LeaveWindow: to know when the keyboard goes elsewhere.
 const long topLevelEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | StructureNotifyMask | PropertyChangeMask;
+                            KeyReleaseMask | StructureNotifyMask | PropertyChangeMask | FocusChangeMask |
+                            LeaveWindowMask;
 const long childEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // How long to wait for a window manager to tell the frame's size.
