@@ -7,6 +7,7 @@
 
 #include "FormTest.h"
 #include "ImageAssertions.h"
+#include "WaitUntil.h"
 
 using namespace e2e;
 
@@ -64,9 +65,22 @@ TEST_F(DrawLinesTest, ClickingAgainChangesNothing) {
   EXPECT_TRUE(SamePixels(afterFirstClick, Session().CaptureClient()));
 }
 
+// How long Button1 may take to show what the keys did to it: the system's
+// button under Wine paints once its window's queue is empty.
+constexpr std::chrono::milliseconds kButtonSettles{5000};
+
 // One thing the user does at the keyboard, or to where the keys go.
 struct KeyAction {
-  enum Kind { FocusForm, FocusElsewhere, PointerOverForm, PointerOutside, Press, Release } kind;
+  enum Kind {
+    FocusForm,
+    FocusElsewhere,
+    ClickForm,  // where no control is: a window manager's way back to the window, or Wine's without one
+    PointerOverForm,
+    PointerOutside,
+    Press,
+    Release,
+    AwaitButtonDown
+  } kind;
   KeySym key = NoSymbol;  // Press and Release
 };
 
@@ -74,8 +88,11 @@ KeyAction Press(KeySym key) { return {KeyAction::Press, key}; }
 KeyAction Release(KeySym key) { return {KeyAction::Release, key}; }
 const KeyAction kFocusForm{KeyAction::FocusForm};
 const KeyAction kFocusElsewhere{KeyAction::FocusElsewhere};
+const KeyAction kClickForm{KeyAction::ClickForm};
 const KeyAction kPointerOverForm{KeyAction::PointerOverForm};
 const KeyAction kPointerOutside{KeyAction::PointerOutside};
+// Waits until Button1 is drawn pressed, as the user sees before going on.
+const KeyAction kAwaitButtonDown{KeyAction::AwaitButtonDown};
 
 // Holds the modifiers down around one key stroke, the form having the focus.
 std::vector<KeyAction> Stroke(KeySym key, const std::vector<KeySym>& modifiers = {}) {
@@ -100,7 +117,7 @@ void PrintTo(const ButtonKeyCase& c, std::ostream* out) { *out << c.name; }
 
 class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<ButtonKeyCase> {
  protected:
-  void Do(const KeyAction& action) {
+  void Do(const KeyAction& action, const RgbImage& buttonAtRest) {
     // Away from Button1, Image1 and the part WaitUntilProgramCaughtUp covers.
     const Point overForm = Session().ToRoot(Point{20, 20});
     const Point outside{5, 5};
@@ -108,10 +125,16 @@ class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<B
       // Without a window manager nobody activates the window: do what one would.
       case KeyAction::FocusForm: return Session().DesktopActions().GiveInputFocus(Session().Form());
       case KeyAction::FocusElsewhere: return Session().DesktopActions().TakeInputFocusAway();
+      case KeyAction::ClickForm: return Session().Input().Click(overForm);
       case KeyAction::PointerOverForm: return Session().Input().MoveTo(overForm);
       case KeyAction::PointerOutside: return Session().Input().MoveTo(outside);
       case KeyAction::Press: return Session().Input().PressKey(action.key);
       case KeyAction::Release: return Session().Input().ReleaseKey(action.key);
+      case KeyAction::AwaitButtonDown:
+        ASSERT_TRUE(WaitUntil([&] { return !SamePixels(buttonAtRest, Session().CaptureClient(form::kButton1)); },
+                              kButtonSettles))
+            << "Button1 is not drawn pressed";
+        return;
     }
   }
 };
@@ -123,10 +146,16 @@ TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
   if (c.keysFollowThePointer && ThePlatform().kind != Platform::Kind::X11)
     GTEST_SKIP() << "on " << ThePlatform().name
                  << " a window takes keys only once activated, never because the pointer is over it";
-  Do(c.actions.front());
+  // A repeat of the held space bar that Wine has read but not yet handled
+  // when its window loses the focus reaches the system's button after the
+  // focus moved, and presses it again: hold keys without repeats.
+  Session().Input().RepeatHeldKeys(false);
+  Do(c.actions.front(), RgbImage());
   Session().WaitUntilProgramCaughtUp();
   const RgbImage buttonBefore = Session().CaptureClient(form::kButton1);
-  for (auto it = c.actions.begin() + 1; it != c.actions.end(); ++it) Do(*it);
+  for (auto it = c.actions.begin() + 1; it != c.actions.end(); ++it) {
+    ASSERT_NO_FATAL_FAILURE(Do(*it, buttonBefore));
+  }
   Session().WaitUntilProgramCaughtUp();
   if (c.clicks) {
     EXPECT_TRUE(Session().ShowsLines(form::kRedColumn, form::kBlueColumn));
@@ -134,8 +163,9 @@ TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
     const RgbImage client = Session().CaptureClient();
     EXPECT_EQ(CountPixels(client, form::kPureRed) + CountPixels(client, form::kPureBlue), 0);
   }
-  EXPECT_TRUE(SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)))
-      << "Button1 does not look as it did before the keys";
+  const auto buttonAsBefore = [&] { return SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)); };
+  WaitUntil([&] { return bool(buttonAsBefore()); }, kButtonSettles);
+  EXPECT_TRUE(buttonAsBefore()) << "Button1 does not look as it did before the keys";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonKeyCase{"AltEnter", Stroke(XK_Return, {XK_Alt_L}), false},
         // The system's button lets go of a held space bar when the focus goes.
         ButtonKeyCase{"SpaceReleasedAfterTheFocusLeft",
-                      {kFocusForm, Press(XK_space), kFocusElsewhere, Release(XK_space), kFocusForm},
+                      {kFocusForm, Press(XK_space), kAwaitButtonDown, kFocusElsewhere, Release(XK_space), kClickForm},
                       false},
         ButtonKeyCase{"SpaceReleasedWithThePointerOutside",
-                      {kPointerOverForm, Press(XK_space), kPointerOutside, Release(XK_space),
+                      {kPointerOverForm, Press(XK_space), kAwaitButtonDown, kPointerOutside, Release(XK_space),
                        kPointerOverForm},
                       false,
                       true}),
