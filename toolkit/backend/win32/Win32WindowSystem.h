@@ -97,7 +97,6 @@ private:
     // The window's drawing DC: its paint DC during WM_PAINT, otherwise its own.
     HDC DrawingDC(HWND window);
     HDC WindowDC(HWND window);
-    HPEN PenFor(COLORREF color);
     void DeselectDrawingObjects();
 
     HINSTANCE FInstance;
@@ -106,6 +105,5 @@ private:
     enum class AltState { Unknown, Up, Down } FAlt = AltState::Unknown;
     HDC FMeasureDC;  // for text extents, outside any window
     std::unordered_map<HWND, WindowState> FWindows;
-    std::vector<std::pair<COLORREF, HPEN>> FPens;
     std::vector<std::wstring> FWindowClasses;
 };
