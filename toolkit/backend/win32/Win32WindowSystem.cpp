@@ -142,7 +142,8 @@ void Win32WindowSystem::ReleaseBuffer(WindowState& state) {
 
 bool Win32WindowSystem::ShowSystemErrorBox(TNativeWindow owner, const std::string& title, const std::string& message) {
     // The wide call shows any message as written, whatever the system's code page.
+    EnterSystemLoop();
     MessageBoxW(AsHwnd(owner), Widen(message).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
-    FAlt = AltState::Unknown;  // the box's own loop saw the keys meanwhile
+    LeaveSystemLoop();
     return true;
 }
