@@ -16,20 +16,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
-#include "Environment.h"
+#include "FormSession.h"
 #include "Geometry.h"
 #include "Platform.h"
-#include "ProgramUnderTest.h"
-#include "Screen.h"
-#include "VirtualDisplay.h"
 #include "WaitUntil.h"
-#include "Windows.h"
 #include "XConnection.h"
 
 using namespace e2e;
@@ -125,26 +119,10 @@ class DrawingRecorder {
 
 class DoubleBufferedRepaint : public ::testing::Test {
  protected:
-  DoubleBufferedRepaint()
-      : program_(std::string(QUENSTREL_PROGRAM), Environment::Inherited().Set("DISPLAY", display_.Name())),
-        connection_(display_.Name()),
-        screen_(connection_.Get()),
-        windows_(connection_.Get()),
-        desktop_(connection_.Get()) {}
-
-  void SetUp() override {
-    form_ = windows_.WaitForTopLevel("Form1", kTimeout);
-    const Rect client = windows_.Geometry(form_);
-    exposed_ = kExposed.MovedBy(client.TopLeft());
-    ASSERT_TRUE(WaitUntilExposedShowsBackground()) << "the form never showed its background";
-  }
-
-  void TearDown() override {
-    kill(program_.Pid(), SIGCONT);
-  }
+  void TearDown() override { kill(session_.Program().Pid(), SIGCONT); }
 
   bool WaitUntilExposedShowsBackground() {
-    return WaitUntil([&] { return AllAre(screen_.Capture(exposed_), Platform::X11().buttonFace); }, kTimeout);
+    return WaitUntil([&] { return AllAre(session_.CaptureClient(kExposed), Platform::X11().buttonFace); }, kTimeout);
   }
 
   static bool AllAre(const RgbImage& image, Rgb colour) {
@@ -153,36 +131,32 @@ class DoubleBufferedRepaint : public ::testing::Test {
     return true;
   }
 
-  VirtualDisplay display_;
-  ProgramUnderTest program_;
-  XConnection connection_;
-  e2e::Screen screen_;
-  Windows windows_;
-  Desktop desktop_;
-  Window form_ = None;
-  Rect exposed_;
+  void CoverAndUncoverExposed() { session_.DesktopActions().CoverAndUncover(session_.ToRoot(kExposed)); }
+
+  FormSession session_{std::string(QUENSTREL_PROGRAM)};  // returns once the form is painted
 };
 
 TEST_F(DoubleBufferedRepaint, TheServerErasesNothingBeforeTheProgramPaints) {
   // Stopped, the program cannot draw: what shows is the server's doing.
-  ASSERT_EQ(kill(program_.Pid(), SIGSTOP), 0);
-  desktop_.CoverAndUncover(exposed_);
-  EXPECT_TRUE(AllAre(screen_.Capture(exposed_), kCoverColour))
+  ASSERT_EQ(kill(session_.Program().Pid(), SIGSTOP), 0);
+  CoverAndUncoverExposed();
+  EXPECT_TRUE(AllAre(session_.CaptureClient(kExposed), kCoverColour))
       << "the server painted the uncovered part before the program's repaint";
-  ASSERT_EQ(kill(program_.Pid(), SIGCONT), 0);
+  ASSERT_EQ(kill(session_.Program().Pid(), SIGCONT), 0);
   EXPECT_TRUE(WaitUntilExposedShowsBackground()) << "the program did not repaint the uncovered part";
 }
 
 TEST_F(DoubleBufferedRepaint, TheProgramCopiesEachExposedPixelOnceAndDrawsNothingElseOnTheWindow) {
-  DrawingRecorder recorder(display_.Name());
-  recorder.Start(form_);
-  desktop_.CoverAndUncover(exposed_);
+  DrawingRecorder recorder(session_.DisplayName());
+  const Window form = session_.Form();
+  recorder.Start(form);
+  CoverAndUncoverExposed();
   ASSERT_TRUE(WaitUntilExposedShowsBackground()) << "the program did not repaint the uncovered part";
   const std::vector<Drawing> drawings = recorder.Stop();
 
   long copiedPixels = 0;
   for (const Drawing& drawing : drawings) {
-    if (drawing.drawable != form_) continue;
+    if (drawing.drawable != form) continue;
     EXPECT_EQ(drawing.opcode, X_CopyArea) << "the program drew on the window with request " << drawing.opcode;
     if (drawing.opcode != X_CopyArea) continue;
     EXPECT_EQ(drawing.area, kExposed) << "a copy beside the exposed area";
