@@ -141,7 +141,7 @@ class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<B
 
 // Whatever the keys did, Button1 ends up looking as it did before them:
 // never left drawn pressed.
-TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
+TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiersAndLeavesItUnpressed) {
   const ButtonKeyCase& c = GetParam();
   if (c.keysFollowThePointer && ThePlatform().kind != Platform::Kind::X11)
     GTEST_SKIP() << "on " << ThePlatform().name
