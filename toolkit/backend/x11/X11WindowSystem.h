@@ -69,6 +69,7 @@ private:
         int BufferWidth = 0, BufferHeight = 0;
         TSize Frame;                // top-level: the outer size asked for, decorations included
         bool AwaitingFrame = false; // top-level: not yet sized to the window manager's frame
+        bool FocusGiven = false;    // top-level: the keyboard focus was set to it, not following the pointer
     };
 
     // The GC that draws in the colour; one per colour, so a drag step
@@ -89,6 +90,7 @@ private:
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
     bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
+    bool TranslateFocus(const XFocusChangeEvent& focus, TWindowEvent& event);
     bool TranslateLeave(const XCrossingEvent& leave, TWindowEvent& event);
 
     Display* FDisplay;
