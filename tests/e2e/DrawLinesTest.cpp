@@ -1,10 +1,14 @@
 // The "Draw Lines" button: the scene it paints and the ways to press it.
 
+#include <X11/keysym.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "FormTest.h"
 #include "ImageAssertions.h"
+#include "WaitUntil.h"
 
 using namespace e2e;
 
@@ -92,6 +96,108 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyStroke{"CtrlEnter", Key::Enter, {Modifier::Control}, false},
                       KeyStroke{"ShiftEnter", Key::Enter, {Modifier::Shift}, false},
                       KeyStroke{"AltEnter", Key::Enter, {Modifier::Alt}, false}),
+    [](const auto& info) { return info.param.name; });
+
+// How long Button1 may take to show what the keys did to it: the system's
+// button under Wine paints once its window's queue is empty.
+constexpr std::chrono::milliseconds kButtonSettles{5000};
+
+// One thing the user does at the keyboard, or to where the keys go.
+struct KeyAction {
+  enum Kind {
+    FocusForm,
+    FocusElsewhere,
+    ClickForm,  // where no control is: a window manager's way back to the window, or Wine's without one
+    PointerOverForm,
+    PointerOutside,
+    Press,
+    Release,
+    AwaitButtonDown
+  } kind;
+  KeySym key = NoSymbol;  // Press and Release
+};
+
+KeyAction Press(KeySym key) { return {KeyAction::Press, key}; }
+KeyAction Release(KeySym key) { return {KeyAction::Release, key}; }
+const KeyAction kFocusForm{KeyAction::FocusForm};
+const KeyAction kFocusElsewhere{KeyAction::FocusElsewhere};
+const KeyAction kClickForm{KeyAction::ClickForm};
+const KeyAction kPointerOverForm{KeyAction::PointerOverForm};
+const KeyAction kPointerOutside{KeyAction::PointerOutside};
+// Waits until Button1 is drawn pressed, as the user sees before going on.
+const KeyAction kAwaitButtonDown{KeyAction::AwaitButtonDown};
+
+struct ButtonKeyCase {
+  std::string name;
+  std::vector<KeyAction> actions;
+  // The keyboard follows the pointer, as on an X server without a window
+  // manager; Wine's windows take keys only once activated.
+  bool keysFollowThePointer = false;
+};
+
+void PrintTo(const ButtonKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class ButtonFocusLossTest : public FormTest, public ::testing::WithParamInterface<ButtonKeyCase> {
+ protected:
+  void Do(const KeyAction& action, const RgbImage& buttonAtRest) {
+    // Away from Button1, Image1 and the part WaitUntilProgramCaughtUp covers.
+    const Point overForm = XSession().ToRoot(Point{20, 20});
+    const Point outside{5, 5};
+    switch (action.kind) {
+      // Without a window manager nobody activates the window: do what one would.
+      case KeyAction::FocusForm: return XSession().DesktopActions().GiveInputFocus(XSession().Form());
+      case KeyAction::FocusElsewhere: return XSession().DesktopActions().TakeInputFocusAway();
+      case KeyAction::ClickForm: return XSession().Input().Click(overForm);
+      case KeyAction::PointerOverForm: return XSession().Input().MoveTo(overForm);
+      case KeyAction::PointerOutside: return XSession().Input().MoveTo(outside);
+      case KeyAction::Press: return XSession().Input().PressKey(action.key);
+      case KeyAction::Release: return XSession().Input().ReleaseKey(action.key);
+      case KeyAction::AwaitButtonDown:
+        ASSERT_TRUE(WaitUntil([&] { return !SamePixels(buttonAtRest, Session().CaptureClient(form::kButton1)); },
+                              kButtonSettles))
+            << "Button1 is not drawn pressed";
+        return;
+    }
+  }
+};
+
+// A button held down by the space bar lets go, unclicked, when the focus
+// leaves: Button1 ends up looking as it did before the keys.
+TEST_P(ButtonFocusLossTest, SpaceHeldWhileTheFocusLeavesClicksNothingAndLeavesTheButtonUnpressed) {
+  SKIP_UNLESS_ON_X();
+  const ButtonKeyCase& c = GetParam();
+  if (c.keysFollowThePointer && ThePlatform().kind != Platform::Kind::X11)
+    GTEST_SKIP() << "on " << ThePlatform().name
+                 << " a window takes keys only once activated, never because the pointer is over it";
+  // A repeat of the held space bar that Wine has read but not yet handled
+  // when its window loses the focus reaches the system's button after the
+  // focus moved, and presses it again: hold keys without repeats.
+  XSession().Input().RepeatHeldKeys(false);
+  Do(c.actions.front(), RgbImage());
+  Session().WaitUntilProgramCaughtUp();
+  const RgbImage buttonBefore = Session().CaptureClient(form::kButton1);
+  for (auto it = c.actions.begin() + 1; it != c.actions.end(); ++it) {
+    ASSERT_NO_FATAL_FAILURE(Do(*it, buttonBefore));
+  }
+  Session().WaitUntilProgramCaughtUp();
+  const RgbImage client = Session().CaptureClient();
+  EXPECT_EQ(CountPixels(client, form::kPureRed) + CountPixels(client, form::kPureBlue), 0)
+      << "the space bar released after the focus left clicked the button";
+  const auto buttonAsBefore = [&] { return SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)); };
+  WaitUntil([&] { return bool(buttonAsBefore()); }, kButtonSettles);
+  EXPECT_TRUE(buttonAsBefore()) << "Button1 does not look as it did before the keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FocusLoss, ButtonFocusLossTest,
+    ::testing::Values(
+        // The system's button lets go of a held space bar when the focus goes.
+        ButtonKeyCase{"SpaceReleasedAfterTheFocusLeft",
+                      {kFocusForm, Press(XK_space), kAwaitButtonDown, kFocusElsewhere, Release(XK_space), kClickForm}},
+        ButtonKeyCase{"SpaceReleasedWithThePointerOutside",
+                      {kPointerOverForm, Press(XK_space), kAwaitButtonDown, kPointerOutside, Release(XK_space),
+                       kPointerOverForm},
+                      true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

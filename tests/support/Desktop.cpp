@@ -18,6 +18,11 @@ void Desktop::GiveInputFocus(Window window) {
   if (trap.Failed()) throw WindowError(window, "cannot take the input focus");
 }
 
+void Desktop::TakeInputFocusAway() {
+  XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+  XSync(display_, False);
+}
+
 void Desktop::SendDeleteWindow(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -17,6 +17,9 @@ class Desktop {
   // Gives a top-level window the keyboard focus, as a window manager does
   // when the user activates it.
   void GiveInputFocus(Window window);
+  // Takes the keyboard focus from every window, as when the user turns to
+  // another program: the keys go nowhere until a window gets it again.
+  void TakeInputFocusAway();
   // The close request of a window manager's close button (WM_DELETE_WINDOW).
   void SendDeleteWindow(Window window);
   // Shows a window of our own over `area` (root coordinates), then removes

@@ -40,6 +40,8 @@ class FormSession : public ClientSession {
   explicit FormSession(const std::vector<std::string>& command);
 
   ProgramUnderTest& Program() { return program_; }
+  // The virtual display's name, for connections of a test's own.
+  const std::string& DisplayName() const { return display_.Name(); }
   Screen& Pixels() { return screen_; }
   Windows& WindowTree() { return windows_; }
   Desktop& DesktopActions() { return desktop_; }

@@ -46,6 +46,12 @@ void UserInput::PressKey(KeySym key) { SendKey(key, true); }
 
 void UserInput::ReleaseKey(KeySym key) { SendKey(key, false); }
 
+void UserInput::RepeatHeldKeys(bool repeat) {
+  if (repeat) XAutoRepeatOn(display_);
+  else XAutoRepeatOff(display_);
+  XSync(display_, False);
+}
+
 void UserInput::TypeKey(KeySym key, const std::vector<KeySym>& modifiers) {
   for (KeySym modifier : modifiers) PressKey(modifier);
   PressKey(key);

@@ -31,6 +31,8 @@ class UserInput {
 
   void PressKey(KeySym key);
   void ReleaseKey(KeySym key);
+  // Whether a key held down repeats its press, as the server does by default.
+  void RepeatHeldKeys(bool repeat);
   // Holds the modifiers (such as XK_Control_L) down around one key stroke.
   void TypeKey(KeySym key, const std::vector<KeySym>& modifiers = {});
 

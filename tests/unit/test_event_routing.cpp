@@ -247,7 +247,7 @@ struct ButtonKeyCase {
 };
 
 TEST_F(EventRouting, TheFocusedButtonClicksOnEnterWithoutModifiersAndOnSpaceRelease) {
-    const auto down = TEventKind::KeyDown, up = TEventKind::KeyUp;
+    const auto down = TEventKind::KeyDown, up = TEventKind::KeyUp, lost = TEventKind::FocusLost;
     const std::vector<ButtonKeyCase> cases = {
         {"Enter", {{down, keyEnter, {}}, {up, keyEnter, {}}}, 1},
         {"Ctrl+Enter", {{down, keyEnter, With(ssCtrl)}, {up, keyEnter, With(ssCtrl)}}, 0},
@@ -256,6 +256,9 @@ TEST_F(EventRouting, TheFocusedButtonClicksOnEnterWithoutModifiersAndOnSpaceRele
         {"Space", {{down, keySpace, {}}, {up, keySpace, {}}}, 1},
         {"Space still held", {{down, keySpace, {}}}, 0},
         {"Space released without a press", {{up, keySpace, {}}}, 0},
+        {"Space released after the focus left", {{down, keySpace, {}}, {lost, keyOther, {}}, {up, keySpace, {}}}, 0},
+        {"Space pressed again after the focus came back",
+         {{down, keySpace, {}}, {lost, keyOther, {}}, {down, keySpace, {}}, {up, keySpace, {}}}, 1},
         {"Escape", {{down, keyEscape, {}}, {up, keyEscape, {}}}, 0},
         {"another key", {{down, keyOther, {}}, {up, keyOther, {}}}, 0},
     };

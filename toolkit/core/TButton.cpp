@@ -109,6 +109,12 @@ void TButton::KeyUp(TKey key, TShiftState) {
     Click();
 }
 
+void TButton::FocusLost() {
+    // The space bar's release will go to another window: never wait for it.
+    FSpaceHeld = false;
+    SetDown(FTracking);
+}
+
 bool TButton::ReadProperty(const TFormProperty& property, TFormLoader& loader) {
     if (property.Name == "Caption") Caption = loader.String(property);
     else return TWinControl::ReadProperty(property, loader);

@@ -4,6 +4,8 @@
 // the layer does: raised 3-D look, pressed look while held, caption
 // centred, a focus mark while it has the focus. A left press and release
 // inside it clicks; so do Enter and the space bar while it has the focus.
+// When the keyboard focus leaves the window, a held space bar is let go
+// without a click, as the system's buttons do.
 #include "TWinControl.h"
 
 class TForm;
@@ -23,6 +25,7 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(TKey key, TShiftState shift) override;
     void KeyUp(TKey key, TShiftState shift) override;
+    void FocusLost() override;
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
 
 protected:

@@ -144,3 +144,7 @@ void TForm::KeyDown(TKey key, TShiftState shift) {
 void TForm::KeyUp(TKey key, TShiftState shift) {
     if (ActiveControl) ActiveControl->KeyUp(key, shift);
 }
+
+void TForm::FocusLost() {
+    if (ActiveControl) ActiveControl->FocusLost();
+}

@@ -55,6 +55,8 @@ public:
     void KeyDown(TKey key, TShiftState shift) override;
     void KeyUp(TKey key, TShiftState shift) override;
     void CloseRequested() override { Close(); }
+    // The keys held go elsewhere now: the focused control lets go of them.
+    void FocusLost() override;
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
     void Loaded() override;
 

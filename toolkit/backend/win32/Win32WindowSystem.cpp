@@ -14,7 +14,6 @@ Win32WindowSystem::Win32WindowSystem()
 Win32WindowSystem::~Win32WindowSystem() {
     DeselectDrawingObjects();
     for (auto& [window, state] : FWindows) ReleaseBuffer(state);
-    for (const auto& [color, pen] : FPens) DeleteObject(pen);
     DeleteDC(FMeasureDC);
 }
 
@@ -71,24 +70,13 @@ TNativeSurface Win32WindowSystem::WindowSurface(TNativeWindow window) {
     return reinterpret_cast<TNativeSurface>(DrawingDC(AsHwnd(window)));
 }
 
-// A window's own DC keeps the last pen and font selected between messages,
-// and GDI does not delete an object still selected: put the stock ones back
-// first.
+// A window's own DC keeps the last font selected between messages, and GDI
+// does not delete an object still selected: put the stock one back first.
+// (Lines draw with the stock DC_PEN, which is never deleted.)
 void Win32WindowSystem::DeselectDrawingObjects() {
     for (const auto& [window, state] : FWindows)
         for (HDC dc : {state.Dc, state.BufferDC})
-            if (dc) {
-                SelectObject(dc, GetStockObject(BLACK_PEN));
-                SelectObject(dc, GetStockObject(SYSTEM_FONT));
-            }
-}
-
-HPEN Win32WindowSystem::PenFor(COLORREF color) {
-    for (const auto& [penColor, pen] : FPens)
-        if (penColor == color) return pen;
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
-    FPens.emplace_back(color, pen);
-    return pen;
+            if (dc) SelectObject(dc, GetStockObject(SYSTEM_FONT));
 }
 
 void Win32WindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
@@ -105,7 +93,9 @@ void Win32WindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, co
 
 void Win32WindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
     HDC dc = reinterpret_cast<HDC>(surface);
-    SelectObject(dc, PenFor(color));
+    // The stock pen whose colour the DC keeps: no pen to make or free per colour.
+    SelectObject(dc, GetStockObject(DC_PEN));
+    SetDCPenColor(dc, color);
     MoveToEx(dc, from.X, from.Y, nullptr);
     LineTo(dc, to.X, to.Y);  // the end point is not painted, as the boundary promises
 }
@@ -152,7 +142,8 @@ void Win32WindowSystem::ReleaseBuffer(WindowState& state) {
 
 bool Win32WindowSystem::ShowSystemErrorBox(TNativeWindow owner, const std::string& title, const std::string& message) {
     // The wide call shows any message as written, whatever the system's code page.
+    EnterSystemLoop();
     MessageBoxW(AsHwnd(owner), Widen(message).c_str(), Widen(title).c_str(), MB_OK | MB_ICONERROR);
-    FAlt = AltState::Unknown;  // the box's own loop saw the keys meanwhile
+    LeaveSystemLoop();
     return true;
 }

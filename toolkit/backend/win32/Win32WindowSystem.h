@@ -88,24 +88,31 @@ private:
     void HandlePaint(HWND window, WindowState& state);
     void HandleActivate(HWND window, WindowState& state, WPARAM wParam);
     void HandleFocus(HWND window, WindowState& state);
+    void HandleFocusLoss(HWND window, HWND newFocus);
     bool ClicksFocusedButton(const MSG& msg);
     void FollowAlt(const MSG& msg);
     bool AltHeld();
+    // A modal loop of the system's own (a menu, moving or sizing a window,
+    // a message box) starts or ends: its keys bypass our loop meanwhile.
+    void EnterSystemLoop();
+    void LeaveSystemLoop();
     void Deliver(const TWindowEvent& event);
     void Deliver(TEventKind kind, HWND window);
 
     // The window's drawing DC: its paint DC during WM_PAINT, otherwise its own.
     HDC DrawingDC(HWND window);
     HDC WindowDC(HWND window);
-    HPEN PenFor(COLORREF color);
     void DeselectDrawingObjects();
 
     HINSTANCE FInstance;
     TEventSink* FSink = nullptr;
     bool FShownFirstWindow = false;
+    // Alt as the key messages our loop saw left it; trusted only while a
+    // window of ours is active and no modal loop of the system runs.
     enum class AltState { Unknown, Up, Down } FAlt = AltState::Unknown;
+    bool FActive = false;  // a window of ours is the active window
+    int FSystemLoops = 0;  // modal loops of the system running, nested
     HDC FMeasureDC;  // for text extents, outside any window
     std::unordered_map<HWND, WindowState> FWindows;
-    std::vector<std::pair<COLORREF, HPEN>> FPens;
     std::vector<std::wstring> FWindowClasses;
 };

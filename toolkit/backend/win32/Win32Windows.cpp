@@ -193,8 +193,9 @@ void Win32WindowSystem::WaitAndDispatch() {
 
 // Alt's state follows the key messages the loop sees, so that a mouse
 // message costs no GetKeyState, which under Wine is a request to its
-// server. Keys the loop cannot see (while another program is active, or a
-// modal loop of the system runs) make the state unknown until read again.
+// server. The loop sees them all only while a window of ours is active and
+// no modal loop of the system takes them: otherwise the system is asked
+// each time, and what was followed before is forgotten.
 void Win32WindowSystem::FollowAlt(const MSG& msg) {
     bool isKey = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_KEYUP ||
                  msg.message == WM_SYSKEYUP;
@@ -203,8 +204,19 @@ void Win32WindowSystem::FollowAlt(const MSG& msg) {
 }
 
 bool Win32WindowSystem::AltHeld() {
+    if (!FActive || FSystemLoops > 0) return GetKeyState(VK_MENU) < 0;
     if (FAlt == AltState::Unknown) FAlt = GetKeyState(VK_MENU) < 0 ? AltState::Down : AltState::Up;
     return FAlt == AltState::Down;
+}
+
+void Win32WindowSystem::EnterSystemLoop() {
+    ++FSystemLoops;
+    FAlt = AltState::Unknown;
+}
+
+void Win32WindowSystem::LeaveSystemLoop() {
+    if (FSystemLoops > 0) --FSystemLoops;
+    FAlt = AltState::Unknown;
 }
 
 // Enter, without Shift, Ctrl or Alt, clicks the focused push button (the
@@ -278,12 +290,13 @@ LRESULT Win32WindowSystem::Handle(HWND window, UINT message, WPARAM wParam, LPAR
         Deliver(event);
         return 0;
     }
-    case WM_ACTIVATE:
-        FAlt = AltState::Unknown;
-        HandleActivate(window, *state, wParam);
-        break;
-    case WM_EXITSIZEMOVE: FAlt = AltState::Unknown; break;
+    case WM_ACTIVATE: HandleActivate(window, *state, wParam); break;
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE: EnterSystemLoop(); break;
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE: LeaveSystemLoop(); break;
     case WM_SETFOCUS: HandleFocus(window, *state); return 0;
+    case WM_KILLFOCUS: HandleFocusLoss(window, reinterpret_cast<HWND>(wParam)); return 0;
     case WM_NCDESTROY: Forget(window); break;
     default:
         if (HandleMouse(window, message, wParam, lParam)) return 0;
@@ -329,11 +342,25 @@ void Win32WindowSystem::HandlePaint(HWND window, WindowState& state) {
 }
 
 // The focus goes back to the control that had it when the window is
-// activated again.
+// activated again. A control the system draws loses the focus without
+// telling us: the window's focus loss is reported here for it.
 void Win32WindowSystem::HandleActivate(HWND window, WindowState& state, WPARAM wParam) {
-    if (LOWORD(wParam) != WA_INACTIVE) return;
+    FActive = LOWORD(wParam) != WA_INACTIVE;
+    FAlt = AltState::Unknown;
+    if (FActive) return;
     HWND focus = GetFocus();
-    if (focus && IsChild(window, focus)) state.FocusChild = focus;
+    if (!focus || !IsChild(window, focus)) return;
+    state.FocusChild = focus;
+    WindowState* child = Find(focus);
+    if (!child || child->PushButton) Deliver(TEventKind::FocusLost, window);
+}
+
+// The keys go to a window outside this one's top-level window now.
+void Win32WindowSystem::HandleFocusLoss(HWND window, HWND newFocus) {
+    FAlt = AltState::Unknown;
+    HWND topLevel = GetAncestor(window, GA_ROOT);
+    if (newFocus && (newFocus == topLevel || IsChild(topLevel, newFocus))) return;
+    Deliver(TEventKind::FocusLost, topLevel);
 }
 
 void Win32WindowSystem::HandleFocus(HWND window, WindowState& state) {

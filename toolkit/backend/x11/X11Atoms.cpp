@@ -5,7 +5,9 @@ X11Atoms::X11Atoms(Display* display) {
         const_cast<char*>("WM_PROTOCOLS"),
         const_cast<char*>("WM_DELETE_WINDOW"),
         const_cast<char*>("UTF8_STRING"),
+        const_cast<char*>("COMPOUND_TEXT"),
         const_cast<char*>("_NET_WM_NAME"),
+        const_cast<char*>("_NET_WM_ICON_NAME"),
         const_cast<char*>("_NET_WM_PID"),
         const_cast<char*>("_NET_WM_ICON"),
         const_cast<char*>("_NET_FRAME_EXTENTS"),
@@ -14,8 +16,8 @@ X11Atoms::X11Atoms(Display* display) {
         const_cast<char*>("_NET_WM_WINDOW_TYPE"),
         const_cast<char*>("_NET_WM_WINDOW_TYPE_DIALOG"),
     };
-    Atom* targets[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &UTF8_STRING, &_NET_WM_NAME, &_NET_WM_PID,
-                       &_NET_WM_ICON, &_NET_FRAME_EXTENTS, &_NET_REQUEST_FRAME_EXTENTS,
+    Atom* targets[] = {&WM_PROTOCOLS, &WM_DELETE_WINDOW, &UTF8_STRING, &COMPOUND_TEXT, &_NET_WM_NAME, &_NET_WM_ICON_NAME,
+                       &_NET_WM_PID, &_NET_WM_ICON, &_NET_FRAME_EXTENTS, &_NET_REQUEST_FRAME_EXTENTS,
                        &_NET_SUPPORTING_WM_CHECK, &_NET_WM_WINDOW_TYPE, &_NET_WM_WINDOW_TYPE_DIALOG};
     const int count = sizeof names / sizeof names[0];
     Atom atoms[count];

@@ -96,6 +96,9 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         event.Kind = TEventKind::Close;
         return xevent.xclient.message_type == FAtoms.WM_PROTOCOLS &&
                static_cast<Atom>(xevent.xclient.data.l[0]) == FAtoms.WM_DELETE_WINDOW;
+    case FocusIn:
+    case FocusOut: return TranslateFocus(xevent.xfocus, event);
+    case LeaveNotify: return TranslateLeave(xevent.xcrossing, event);
     case PropertyNotify: return TranslateProperty(xevent.xproperty);
     case MappingNotify:
         XRefreshKeyboardMapping(const_cast<XMappingEvent*>(&xevent.xmapping));
@@ -113,6 +116,33 @@ bool X11WindowSystem::TranslateExpose(const XExposeEvent& expose, TWindowEvent& 
     event.Area = state->PendingExpose;
     state->PendingExpose = {};
     return true;
+}
+
+// Whether the focus was given to the window (or a window inside it), as a
+// window manager does; a focus that only follows the pointer is not.
+bool X11WindowSystem::TranslateFocus(const XFocusChangeEvent& focus, TWindowEvent& event) {
+    WindowState* state = Find(focus.window);
+    // Into a window inside ours the keys still come to us.
+    if (!state || focus.detail == NotifyInferior) return false;
+    bool given = focus.detail != NotifyPointer && focus.detail != NotifyPointerRoot && focus.detail != NotifyDetailNone;
+    if (focus.type == FocusIn) {
+        state->FocusGiven = given;
+        return false;
+    }
+    if (given) state->FocusGiven = false;
+    event.Kind = TEventKind::FocusLost;
+    return true;
+}
+
+// Where the keyboard follows the pointer (the focus is PointerRoot, as
+// without a window manager), a pointer that leaves takes the keys with it,
+// and X reports no focus change.
+bool X11WindowSystem::TranslateLeave(const XCrossingEvent& leave, TWindowEvent& event) {
+    WindowState* state = Find(leave.window);
+    if (!state || leave.detail == NotifyInferior || leave.mode == NotifyGrab) return false;
+    event.Kind = TEventKind::FocusLost;
+    // focus: the keys went to this window or one inside it until now.
+    return leave.focus && !state->FocusGiven;
 }
 
 bool X11WindowSystem::TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event) {

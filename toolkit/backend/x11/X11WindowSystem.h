@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,7 @@ private:
         int BufferWidth = 0, BufferHeight = 0;
         TSize Frame;                // top-level: the outer size asked for, decorations included
         bool AwaitingFrame = false; // top-level: not yet sized to the window manager's frame
+        bool FocusGiven = false;    // top-level: the keyboard focus was set to it, not following the pointer
     };
 
     // The GC that draws in the colour; one per colour, so a drag step
@@ -83,10 +85,13 @@ private:
     std::optional<TSize> FitToFrame(Window window, WindowState& state);
     bool TranslateProperty(const XPropertyEvent& property);
     void SetTopLevelProperties(Window window, const TTopLevelWindowParams& params, TSize size);
+    void SetNames(Window window, const std::string& caption);
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
     bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
+    bool TranslateFocus(const XFocusChangeEvent& focus, TWindowEvent& event);
+    bool TranslateLeave(const XCrossingEvent& leave, TWindowEvent& event);
 
     Display* FDisplay;
     int FScreen;

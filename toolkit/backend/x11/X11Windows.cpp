@@ -1,6 +1,7 @@
 // Making windows: top-level windows with the properties a window manager
 // reads (ICCCM and EWMH), child windows, and their bookkeeping.
 #include "X11WindowSystem.h"
+#include "X11WindowName.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -15,8 +16,10 @@
 
 namespace {
 
+// FocusChange and LeaveWindow: to know when the keyboard goes elsewhere.
 const long topLevelEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                            KeyReleaseMask | StructureNotifyMask | PropertyChangeMask;
+                            KeyReleaseMask | StructureNotifyMask | PropertyChangeMask | FocusChangeMask |
+                            LeaveWindowMask;
 const long childEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 
 // How long to wait for a window manager to tell the frame's size.
@@ -49,9 +52,7 @@ TNativeWindow X11WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams&
 }
 
 void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindowParams& params, TSize size) {
-    XStoreName(FDisplay, window, params.Caption.c_str());
-    XChangeProperty(FDisplay, window, FAtoms._NET_WM_NAME, FAtoms.UTF8_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(params.Caption.data()), static_cast<int>(params.Caption.size()));
+    SetNames(window, params.Caption);
 
     std::string resName = params.ProgramName, resClass = params.ProgramName;
     std::transform(resName.begin(), resName.end(), resName.begin(),
@@ -96,6 +97,22 @@ void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindow
                         reinterpret_cast<unsigned char*>(&dialog), 1);
     }
     if (params.Icon) SetIcon(window, *params.Icon);
+}
+
+// The caption goes to WM_NAME and WM_ICON_NAME in a form every window
+// manager reads, and as UTF-8 to the EWMH names.
+void X11WindowSystem::SetNames(Window window, const std::string& caption) {
+    X11WindowName name = EncodeWindowName(caption);
+    XTextProperty property{};
+    property.encoding = name.CompoundText ? FAtoms.COMPOUND_TEXT : XA_STRING;
+    property.format = 8;
+    property.nitems = name.Bytes.size();
+    property.value = reinterpret_cast<unsigned char*>(name.Bytes.data());
+    XSetWMName(FDisplay, window, &property);
+    XSetWMIconName(FDisplay, window, &property);
+    for (Atom ewmhName : {FAtoms._NET_WM_NAME, FAtoms._NET_WM_ICON_NAME})
+        XChangeProperty(FDisplay, window, ewmhName, FAtoms.UTF8_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
 }
 
 void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {

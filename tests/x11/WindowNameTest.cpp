@@ -1,0 +1,86 @@
+// A window's caption, read back the way window managers read it: WM_NAME
+// and WM_ICON_NAME decoded by their property type (STRING is Latin-1,
+// COMPOUND_TEXT names its character sets, UTF8_STRING), and the EWMH
+// names as UTF-8. A manager that reads only WM_NAME must show the caption
+// as written, whatever its characters.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "VirtualDisplay.h"
+#include "WindowSystem.h"
+#include "Windows.h"
+#include "XConnection.h"
+
+namespace {
+
+// What the property holds, decoded by its type into UTF-8; "<none>" when
+// it is missing or cannot be decoded.
+std::string DecodedText(Display* x, XTextProperty& property) {
+  char** list = nullptr;
+  int count = 0;
+  std::string text = "<none>";
+  if (property.value && Xutf8TextPropertyToTextList(x, &property, &list, &count) == Success && count == 1)
+    text = list[0];
+  if (list) XFreeStringList(list);
+  if (property.value) XFree(property.value);
+  return text;
+}
+
+std::string WmName(Display* x, Window window) {
+  XTextProperty property{};
+  if (!XGetWMName(x, window, &property)) return "<none>";
+  return DecodedText(x, property);
+}
+
+std::string WmIconName(Display* x, Window window) {
+  XTextProperty property{};
+  if (!XGetWMIconName(x, window, &property)) return "<none>";
+  return DecodedText(x, property);
+}
+
+struct CaptionCase {
+  const char* name;
+  const char* caption;  // UTF-8
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowName : public ::testing::TestWithParam<CaptionCase> {};
+
+TEST_P(WindowName, ReadsBackAsTheCaptionInEveryNameProperty) {
+  e2e::VirtualDisplay display;
+  setenv("DISPLAY", display.Name().c_str(), 1);
+  std::unique_ptr<TWindowSystem> windowSystem = OpenWindowSystem();
+  TTopLevelWindowParams params;
+  params.Frame = {10, 10, 210, 110};
+  params.Caption = GetParam().caption;
+  params.ProgramName = "Quenstrel";
+  params.ClassName = "TForm1";
+  const TNativeWindow window = windowSystem->CreateTopLevelWindow(params);
+  windowSystem->ReadPixel(window, 0, 0);  // waits for a reply: every request before it has reached the server
+
+  e2e::XConnection connection(display.Name());
+  Display* x = connection.Get();
+  const auto id = static_cast<Window>(window);
+  const std::string caption = GetParam().caption;
+  EXPECT_EQ(WmName(x, id), caption) << "WM_NAME";
+  EXPECT_EQ(WmIconName(x, id), caption) << "WM_ICON_NAME";
+  e2e::Windows windows(x);
+  EXPECT_EQ(windows.NetWmName(id), caption) << "_NET_WM_NAME";
+  windowSystem->DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, WindowName,
+                         ::testing::Values(CaptionCase{"Ascii", "Form1"},
+                                           CaptionCase{"Latin1", "Fen\xC3\xAAtre \xC3\xA0 cl\xC3\xA9"},
+                                           CaptionCase{"Cyrillic", "\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE 1"},
+                                           CaptionCase{"Mixed", "Caf\xC3\xA9 \xE2\x80\x94 \xCE\xA9"}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
