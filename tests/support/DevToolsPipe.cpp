@@ -1,5 +1,7 @@
 #include "DevToolsPipe.h"
 
+#include "NullTerminated.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,13 +29,6 @@ std::string MakeProfileFolder() {
     throw std::runtime_error(std::string("cannot create a browser profile folder: ") +
                              std::strerror(errno));
   return pattern;
-}
-
-std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (auto& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec. The
