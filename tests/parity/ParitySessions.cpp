@@ -1,6 +1,7 @@
 #include "ParitySessions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include "FormLayout.h"
 #include "PngWriter.h"
+#include "WaitUntil.h"
 #include "WebSession.h"
 
 namespace parity {
@@ -24,6 +26,10 @@ std::string FileName(const std::string& action) {
   return name;
 }
 
+// How long a difference may show before it counts: far longer than any
+// program takes to draw what it was given, paid only on a failure.
+constexpr std::chrono::milliseconds kSettling{5000};
+
 e2e::Rect Overlap(const e2e::Rect& a, const e2e::Rect& b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
   const int right = std::min(a.x + a.width, b.x + b.width);
@@ -31,9 +37,20 @@ e2e::Rect Overlap(const e2e::Rect& a, const e2e::Rect& b) {
   return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
+// Names a missing build before any program starts: they start slowly.
+void RequireBuilds(const std::vector<const e2e::Platform*>& platforms) {
+  for (const e2e::Platform* platform : platforms) {
+    if (platform->kind == e2e::Platform::Kind::Web)
+      platform->WebPage(Quenstrel());
+    else
+      platform->Command(Quenstrel());
+  }
+}
+
 }  // namespace
 
 ParitySessions::ParitySessions(const std::vector<const e2e::Platform*>& others) {
+  RequireBuilds(others);
   x11_.session = e2e::StartClientSession(Quenstrel(), e2e::Platform::X11());
   x11_.atStart = x11_.session->CaptureClient();
   common_ = x11_.session->ClientArea();
@@ -50,8 +67,15 @@ std::optional<Difference> ParitySessions::Perform(const Action& action) {
   for (Running& other : others_) action.perform(*other.session, other.atStart);
   x11_.session->WaitUntilProgramCaughtUp();
   for (Running& other : others_) other.session->WaitUntilProgramCaughtUp();
-  for (Running& other : others_)
-    if (auto difference = Compare(other)) return difference;
+  for (Running& other : others_) {
+    // Wine reads the input and the catch-up check's uncovering from the X
+    // server in one batch when the program is slow to get to them (a busy
+    // machine), and puts the uncovered area back before the program has
+    // handled the input: so a difference counts only once it stays.
+    std::optional<Difference> difference;
+    e2e::WaitUntil([&] { return !(difference = Compare(other)); }, kSettling);
+    if (difference) return difference;
+  }
   return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ class ParitySessions {
   // and compares each further platform's client area with the X11 one in
   // the area all share, outside Button1 (each system draws its own), each
   // platform's background taken as the same colour. Returns the first
-  // difference.
+  // difference that stays.
   std::optional<Difference> Perform(const Action& action);
   // Saves every client area as a PNG file named after the action; returns
   // the paths, for the failure message.
