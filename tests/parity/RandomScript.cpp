@@ -16,6 +16,10 @@ namespace {
 using e2e::MouseButton;
 using e2e::Point;
 
+// Pointer positions stay left of the corner of Image1 where the catch-up
+// check looks (x 628 and on), lines too (the clamp adds one column).
+constexpr int kRightmostX = 619;
+
 std::string ButtonName(MouseButton button) { return "button " + std::to_string(int(button)); }
 
 std::string At(Point at) {
@@ -37,7 +41,7 @@ class Generator {
 
  private:
   int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  Point AnyPoint() { return {Uniform(0, 619), Uniform(0, 440)}; }
+  Point AnyPoint() { return {Uniform(0, kRightmostX), Uniform(0, 440)}; }
 
   template <typename Change>
   void Add(Action action, Change change) {
@@ -70,7 +74,7 @@ class Generator {
     std::string what = At(at);
     if (model_.Dragging() && Uniform(0, 1) == 0) {
       const int column = model_.RedSelected() ? model_.RedX() : model_.BlueX();
-      at.x = std::clamp(column + Uniform(-30, 30), 0, 619);
+      at.x = std::clamp(column + Uniform(-30, 30), 0, kRightmostX);
       what = At(at) + ", near the " + (model_.RedSelected() ? "red" : "blue") + " line";
     }
     Add(Move(at, what), [=](SceneModel& m) { m.MoveTo(at); });
@@ -86,7 +90,7 @@ class Generator {
       const auto onLine = model_.PointOnLine(
           red ? SceneModel::LineColour::Red : SceneModel::LineColour::Blue,
           Uniform(e2e::form::kLineFirstRow, e2e::form::kLineLastRow));
-      if (onLine && onLine->x >= 0 && onLine->x < 620) {
+      if (onLine && onLine->x >= 0 && onLine->x <= kRightmostX) {
         at = *onLine;
         what = ButtonName(button) + " on the " + (red ? "red" : "blue") + " line " + At(at);
       }
