@@ -2,6 +2,7 @@
 
 #include <X11/keysym.h>
 
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -51,13 +52,30 @@ FormSession::FormSession(const ProgramFiles& program, const Platform& platform)
 FormSession::FormSession(const std::vector<std::string>& command, Launch launch,
                          const Platform& platform)
     : platform_(platform),
-      program_(command, ProgramEnvironment(display_.Name(), launch, platform)),
+      command_(command),
+      environment_(ProgramEnvironment(display_.Name(), launch, platform)),
+      program_(std::in_place, command_, environment_),
       connection_(display_.Name()),
       screen_(connection_.Get()),
       windows_(connection_.Get()),
       desktop_(connection_.Get()),
       input_(connection_.Get()) {
-  AwaitForm();
+  for (int start = 1;; ++start) {
+    try {
+      AwaitForm();
+      return;
+    } catch (const std::runtime_error&) {
+      if (start == 3 || !WineStartFailed()) throw;
+      std::cerr << "Wine ended the program at once (exit code 1, no window): starting it again\n";
+      program_.emplace(command_, environment_);
+    }
+  }
+}
+
+bool FormSession::WineStartFailed() {
+  if (platform_.kind != Platform::Kind::Wine) return false;
+  const auto status = program_->WaitForExit(std::chrono::milliseconds(0));
+  return status && status->exitedNormally && status->code == 1 && program_->StandardError().empty();
 }
 
 Environment FormSession::ProgramEnvironment(const std::string& display, Launch launch,
@@ -82,11 +100,11 @@ void FormSession::AwaitForm() {
 
 std::runtime_error FormSession::StartFailure(const std::string& awaited) {
   std::ostringstream message;
-  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
+  if (const auto status = program_->WaitForExit(std::chrono::milliseconds(0)))
     message << "the program ended (" << *status << ") before it " << awaited;
   else
     message << "the program had not " << awaited << " after " << kTimeout.count() << " ms";
-  const std::string errors = program_.StandardError();
+  const std::string errors = program_->StandardError();
   if (!errors.empty()) message << "; its standard error:\n" << errors;
   return std::runtime_error(message.str());
 }
@@ -143,9 +161,9 @@ bool FormSession::CatchUpShowing(const Rect& quietArea, const RgbImage& expected
 
 std::string FormSession::ProgramReport() {
   std::ostringstream report;
-  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
+  if (const auto status = program_->WaitForExit(std::chrono::milliseconds(0)))
     report << "The program ended with " << *status << "\n";
-  const std::string errors = program_.StandardError();
+  const std::string errors = program_->StandardError();
   if (!errors.empty()) report << "The program's standard error:\n" << errors;
   return report.str();
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class FormSession : public ClientSession {
   explicit FormSession(const std::string& executable);
   explicit FormSession(const std::vector<std::string>& command);
 
-  ProgramUnderTest& Program() { return program_; }
+  ProgramUnderTest& Program() { return *program_; }
   // The virtual display's name, for connections of a test's own.
   const std::string& DisplayName() const { return display_.Name(); }
   Screen& Pixels() { return screen_; }
@@ -82,7 +83,7 @@ class FormSession : public ClientSession {
   // server when the program waits for messages.)
   bool CatchUpShowing(const Rect& quietArea, const RgbImage& expected) override;
 
-  bool ProgramRunning() override { return program_.IsRunning(); }
+  bool ProgramRunning() override { return program_->IsRunning(); }
   std::string ProgramReport() override;
 
  private:
@@ -94,12 +95,19 @@ class FormSession : public ClientSession {
                                         const Platform& platform);
   // Waits until the program shows its window and has painted it.
   void AwaitForm();
+  // Under Wine, a program started while the desktop process of the case
+  // before (whose X server is gone) may still be exiting ends at once, exit
+  // code 1, before any window and without a word: then it is started again
+  // (three starts at most).
+  bool WineStartFailed();
   std::runtime_error StartFailure(const std::string& awaited);
   bool Painted() const;
 
   const Platform& platform_;
   VirtualDisplay display_;
-  ProgramUnderTest program_;
+  std::vector<std::string> command_;
+  Environment environment_;
+  std::optional<ProgramUnderTest> program_;  // started again only by WineStartFailed's case
   XConnection connection_;
   Screen screen_;
   Windows windows_;
