@@ -8,6 +8,7 @@
 // clip, a window or image going away, the error box).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 class TPageDrawQueue {
 public:
@@ -20,7 +21,8 @@ public:
 private:
     static constexpr int kWordsPerCommand = 9;
     static constexpr int kCapacity = 128;  // commands; a drag step makes four
-    std::int32_t* Next();
+    // One command; at most kWordsPerCommand words, the first its TPageDrawing.
+    void Push(std::initializer_list<std::int32_t> words);
 
     std::array<std::int32_t, kWordsPerCommand * kCapacity> FCommands{};
     int FCount = 0;

@@ -20,10 +20,12 @@ void WebWindowSystem::DrawUncovered(TNativeSurface surface, const TRect& rect, D
 }
 
 void WebWindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TColor color) {
-    DrawUncovered(surface, rect, [&](const TRect& part) {
-        FDrawing.FillRect(int(surface), part.Left, part.Top, part.Width(), part.Height(), color);
-    });
+    DrawUncovered(surface, rect, [&](const TRect& part) { QueueFill(surface, part, color); });
     QueueFlushOutsideEvents();
+}
+
+void WebWindowSystem::QueueFill(TNativeSurface surface, const TRect& part, TColor color) {
+    FDrawing.FillRect(int(surface), part.Left, part.Top, part.Width(), part.Height(), color);
 }
 
 void WebWindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) {
@@ -37,11 +39,15 @@ void WebWindowSystem::DrawImage(TNativeSurface surface, TNativeImage image, cons
 void WebWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) {
     auto it = FWindows.find(surface);
     if (it == FWindows.end()) return;
-    const TRect clip = Bounds(0, 0, it->second.Client.Width, it->second.Client.Height);
-    // A canvas strokes lines anti-aliased: whole pixels are drawn as runs.
+    const WindowState& state = it->second;
+    const TRect clip = Bounds(0, 0, state.Client.Width, state.Client.Height);
+    // A canvas strokes lines anti-aliased: whole pixels are drawn as runs,
+    // already inside the client area, with the child windows cut out.
     ForEachLineRun(from, to, clip, [&](int left, int top, int width, int height) {
-        FillRect(surface, Bounds(left, top, width, height), color);
+        ForEachUncoveredPart(Bounds(left, top, width, height), state.ChildHoles.data(), state.ChildHoles.size(),
+                             [&](const TRect& part) { QueueFill(surface, part, color); });
     });
+    QueueFlushOutsideEvents();
 }
 
 void WebWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,

@@ -79,6 +79,7 @@ private:
     // Draws the parts of rect (clipped to the surface) that no child window covers.
     template <class Draw>
     void DrawUncovered(TNativeSurface surface, const TRect& rect, Draw&& draw);
+    void QueueFill(TNativeSurface surface, const TRect& part, TColor color);
     void ForgetChildHole(TNativeWindow child);
     void QueueFlushOutsideEvents();
     const std::string& FontFor(TNativeFont font);
