@@ -3,6 +3,7 @@
 // the component classes ask of it, answers pixel reads from a map the test
 // fills, and plays back events the test queues. Calls on windows, images or
 // fonts it never handed out (or already took back) are recorded as misuse.
+#include "Colors.h"
 #include "TApplication.h"
 #include "WindowSystem.h"
 

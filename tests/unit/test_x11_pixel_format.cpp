@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's None macro would break its headers.
+#include "Colors.h"
 #include "X11PixelFormat.h"
 
 namespace {

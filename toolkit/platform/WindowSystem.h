@@ -1,9 +1,10 @@
 #pragma once
 // The one boundary between the component classes and a window system.
-// Everything here is window-system neutral: plain values and opaque handles.
-// The component classes (core/) define it; each backend folder (backend/x11,
-// backend/win32, backend/web) implements TWindowSystem, the OpenWindowSystem
-// factory and LookupResource (Resources.h); the build links exactly one.
+// Everything here is window-system neutral: plain values and opaque handles,
+// from this folder only. The component classes (core/) call it; each backend
+// folder (backend/x11, backend/win32, backend/web) implements TWindowSystem,
+// the OpenWindowSystem factory and LookupResource (core's Resources.h); the
+// build links exactly one.
 //
 // Contracts every backend keeps:
 // - Colours arrive resolved: plain 0x00BBGGRR values, never system colours
@@ -17,7 +18,7 @@
 //   window). The sink never lets an exception through.
 // - Drawing may come at any time, inside a paint or outside one (handlers
 //   draw straight on the window); it shows at once, clipped by child windows.
-#include "Colors.h"
+#include "ColorValue.h"
 #include "DecodedImage.h"
 #include "Types.h"
 

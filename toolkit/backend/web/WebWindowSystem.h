@@ -3,6 +3,7 @@
 // the page around a client canvas; push buttons are the browser's own
 // <button>), drawing goes to the canvases, and the browser owns the loop:
 // the page calls the sink from its DOM callbacks (WebPage.js).
+#include "Colors.h"
 #include "WebDrawQueue.h"
 #include "WindowSystem.h"
 

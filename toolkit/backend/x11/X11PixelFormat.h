@@ -1,7 +1,7 @@
 #pragma once
 // Converts between TColor (0x00BBGGRR) and the pixel values of a TrueColor
 // visual, without asking the server: a drag step must not wait for replies.
-#include "Colors.h"
+#include "ColorValue.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

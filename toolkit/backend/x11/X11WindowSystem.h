@@ -1,6 +1,7 @@
 #pragma once
 // The X11 backend: the only code that calls Xlib. One display connection,
 // one GC per colour drawn with, Xft fonts, and a table of the windows it made.
+#include "Colors.h"
 #include "WindowSystem.h"
 #include "X11Atoms.h"
 #include "X11FontConfigLoader.h"

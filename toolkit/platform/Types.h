@@ -1,5 +1,6 @@
 #pragma once
-// Plain value types shared by the component classes and the window-system boundary.
+// Plain value types the window-system boundary speaks; the component classes use them too.
+#include <algorithm>
 #include <cstdint>
 
 struct TPoint {
@@ -24,8 +25,15 @@ struct TRect {
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
     TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
-    TRect Intersect(const TRect& o) const;
-    TRect Union(const TRect& o) const;
+    TRect Intersect(const TRect& o) const {
+        TRect r{std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+        return r.IsEmpty() ? TRect{} : r;
+    }
+    TRect Union(const TRect& o) const {
+        if (IsEmpty()) return o;
+        if (o.IsEmpty()) return *this;
+        return {std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right), std::max(Bottom, o.Bottom)};
+    }
 };
 
 inline TRect Bounds(int left, int top, int width, int height) {
