@@ -1,8 +1,9 @@
 // The Windows installers that scripts/build-windows leaves, run with
 // msiexec under wine64 in the tests' Wine prefix: what they install and
 // where, the installed program started through its Start menu shortcut,
-// an upgrade by a newer version, and an uninstall that leaves nothing of
-// ours behind (the prefix's files and registry compared before and after).
+// one Quenstrel at a time (the last installer replaces whichever is
+// installed, but for a newer version), and an uninstall that leaves nothing
+// of ours behind (the prefix's files and registry compared before and after).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,20 +121,69 @@ std::string Listed(const std::vector<std::string>& lines) {
   return text.empty() ? " none" : text;
 }
 
+// Every entry "Quenstrel" in the list of installed programs, in both
+// registry views.
+std::vector<std::string> QuenstrelEntries(const Registry& registry) {
+  std::vector<std::string> entries;
+  for (const std::string& view : {kX64.software, kX86.software})
+    for (const std::string& key : registry.Subkeys(view + kUninstallKeys))
+      if (registry.String(key, "DisplayName") == "Quenstrel") entries.push_back(key);
+  return entries;
+}
+
+// The products Windows Installer knows of an upgrade code, packed.
+std::vector<std::string> ProductsOfUpgradeCode(const Registry& registry,
+                                               const std::string& upgradeCode) {
+  std::vector<std::string> products =
+      registry.ValueNames(kInstallerUpgradeCodes + PackedGuid(upgradeCode));
+  for (std::string& product : products)
+    for (char& c : product) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return products;
+}
+
+// The shipped package of an installer.
+MsiPackage ShippedPackage(const Installer& installer) {
+  if (!std::ifstream(installer.Package()))
+    throw std::runtime_error(installer.Package() + " is missing: scripts/build-windows makes it");
+  return MsiPackage(installer.Package());
+}
+
+// A package built in the test, as scripts/build-windows builds one, and
+// the program it installs.
+struct BuiltPackage {
+  std::string program;
+  MsiPackage package;
+};
+
+// An installer's package of `version` whose program is the shipped one
+// with `build` appended (bytes past its image, which Windows ignores), so
+// that the installed file shows which package put it there.
+BuiltPackage BuildPackage(const Installer& installer, const std::string& version,
+                          const std::string& build) {
+  const std::string folder =
+      std::string(QUENSTREL_MSI_TEST_DIR) + "/" + build + "-" + installer.arch;
+  std::filesystem::create_directories(folder);
+  const std::string program = folder + "/Quenstrel.exe";
+  {
+    std::ofstream out(program, std::ios::binary | std::ios::trunc);
+    out << FileBytes(installer.builtProgram) << build;
+    if (!out) throw std::runtime_error("cannot write " + program);
+  }
+  return {program, MsiPackage::Build(installer.arch, program, version,
+                                     folder + "/Quenstrel-" + version + "-" + installer.arch +
+                                         ".msi")};
+}
+
 // What a test compares before and after: drive C: and the whole registry.
 struct MachineState {
   std::set<std::string> files;
   Registry registry;
 };
 
-class InstallerTest : public ::testing::TestWithParam<Installer> {
+// A test's Wine machine, and what it installed there.
+class InstallerFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    machine_ = std::make_unique<WineMachine>();
-    ASSERT_TRUE(std::ifstream(GetParam().Package()))
-        << GetParam().Package() << " is missing: scripts/build-windows makes it";
-    package_ = std::make_unique<MsiPackage>(GetParam().Package());
-  }
+  void SetUp() override { machine_ = std::make_unique<WineMachine>(); }
 
   // What the machine holds before the test installs anything.
   void RememberMachine() { before_ = std::make_unique<MachineState>(State()); }
@@ -159,12 +210,13 @@ class InstallerTest : public ::testing::TestWithParam<Installer> {
                      installed_.end());
   }
 
-  // The files an install added: the program, one shortcut, and Windows
-  // Installer's own cache of the package and its icon, nothing else.
-  std::string AddedShortcut(const MachineState& installed) {
+  // The files an install added: the installer's program, one shortcut,
+  // and Windows Installer's own cache of the package and its icon, nothing
+  // else.
+  std::string AddedShortcut(const Installer& installer, const MachineState& installed) {
     std::vector<std::string> shortcuts;
     std::vector<std::string> others;
-    const std::string folder = std::string(GetParam().programFiles) + "/Quenstrel/";
+    const std::string folder = std::string(installer.programFiles) + "/Quenstrel/";
     for (const std::string& file : Added(before_->files, installed.files)) {
       if (EndsWith(file, ".lnk"))
         shortcuts.push_back(file);
@@ -204,10 +256,42 @@ class InstallerTest : public ::testing::TestWithParam<Installer> {
     EXPECT_TRUE(keys.empty()) << "left in the registry after the uninstall:" << Listed(keys);
   }
 
+  // The one Quenstrel installed is `package`, of `installer`: its entry
+  // alone in the list of installed programs, its product alone of the
+  // upgrade code, its program (with `program`'s bytes) alone on drive C:,
+  // and one Start menu shortcut, to that program.
+  void ExpectOnlyInstalled(const Installer& installer, const MsiPackage& package,
+                           const std::string& program) {
+    const MachineState now = State();
+    const std::string entry = UninstallKey(installer, package);
+    EXPECT_EQ(QuenstrelEntries(now.registry), std::vector<std::string>{entry})
+        << "not one entry in the list of installed programs";
+    EXPECT_EQ(now.registry.String(entry, "DisplayVersion"), package.Property("ProductVersion"));
+    EXPECT_EQ(ProductsOfUpgradeCode(now.registry, package.Property("UpgradeCode")),
+              std::vector<std::string>{PackedGuid(package.Property("ProductCode"))})
+        << "Windows Installer knows another product of the upgrade code";
+    const std::string shortcut = AddedShortcut(installer, now);
+    if (!shortcut.empty()) {
+      EXPECT_EQ(ShellLink::ReadFile(machine_->LinuxPath("C:\\" + shortcut)).target,
+                installer.InstalledProgram());
+    }
+    EXPECT_EQ(FileBytes(machine_->LinuxPath(installer.InstalledProgram())), FileBytes(program))
+        << installer.InstalledProgram() << " is not " << program;
+  }
+
   std::unique_ptr<WineMachine> machine_;
-  std::unique_ptr<MsiPackage> package_;
   std::unique_ptr<MachineState> before_;
   std::vector<std::string> installed_;
+};
+
+class InstallerTest : public InstallerFixture, public ::testing::WithParamInterface<Installer> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(InstallerFixture::SetUp());
+    package_ = std::make_unique<MsiPackage>(ShippedPackage(GetParam()));
+  }
+
+  std::unique_ptr<MsiPackage> package_;
 };
 
 TEST_P(InstallerTest, InstallsTheProgramItsShortcutAndEntryAndUninstallsCleanly) {
@@ -222,7 +306,7 @@ TEST_P(InstallerTest, InstallsTheProgramItsShortcutAndEntryAndUninstallsCleanly)
 
   // The Start menu entry, in the Start menu's Programs folder (Wine 8 takes
   // the user's for a per-machine install, Windows the one of all users).
-  const std::string shortcut = AddedShortcut(installed);
+  const std::string shortcut = AddedShortcut(installer, installed);
   EXPECT_TRUE(EndsWith(shortcut, "/Microsoft/Windows/Start Menu/Programs/Quenstrel.lnk"))
       << "the shortcut is at " << shortcut;
   if (!shortcut.empty()) {
@@ -267,7 +351,7 @@ TEST_P(InstallerTest, InstalledProgramStartsThroughItsShortcutAndDrawsTheScene) 
   if (installer.cannotStart) GTEST_SKIP() << installer.cannotStart;
   RememberMachine();
   ASSERT_NO_FATAL_FAILURE(Install(*package_));
-  const std::string shortcut = AddedShortcut(State());
+  const std::string shortcut = AddedShortcut(installer, State());
   ASSERT_FALSE(shortcut.empty());
   const ShellLink link = ShellLink::ReadFile(machine_->LinuxPath("C:\\" + shortcut));
   {
@@ -299,45 +383,78 @@ TEST_P(UpgradeTest, NewerVersionReplacesTheInstalledOne) {
   const Installer& installer = GetParam();
   RememberMachine();
   ASSERT_NO_FATAL_FAILURE(Install(*package_));
+  const BuiltPackage newer = BuildPackage(installer, NewerVersion(), "newer-version");
+  ASSERT_EQ(newer.package.Property("UpgradeCode"), package_->Property("UpgradeCode"));
+  ASSERT_NE(newer.package.Property("ProductCode"), package_->Property("ProductCode"));
 
-  // The newer program: the same one with bytes appended, which Windows
-  // ignores, so that the installed file shows which version put it there.
-  const std::string folder = std::string(QUENSTREL_MSI_TEST_DIR) + "/newer-version";
-  std::filesystem::create_directories(folder);
-  const std::string newerProgram = folder + "/Quenstrel.exe";
-  {
-    std::ofstream out(newerProgram, std::ios::binary | std::ios::trunc);
-    out << FileBytes(installer.builtProgram) << "newer build";
-    ASSERT_TRUE(out) << "cannot write " << newerProgram;
-  }
-  const MsiPackage newer = MsiPackage::Build(
-      installer.arch, newerProgram, NewerVersion(),
-      folder + "/Quenstrel-" + NewerVersion() + "-" + installer.arch + ".msi");
-  ASSERT_EQ(newer.Property("UpgradeCode"), package_->Property("UpgradeCode"));
-  ASSERT_NE(newer.Property("ProductCode"), package_->Property("ProductCode"));
+  ASSERT_NO_FATAL_FAILURE(Install(newer.package));
+  ExpectOnlyInstalled(installer, newer.package, newer.program);
 
-  ASSERT_NO_FATAL_FAILURE(Install(newer));
-  const Registry registry = machine_->ExportRegistry();
-  std::vector<std::string> entries;
-  for (const std::string& view : {kX64.software, kX86.software})
-    for (const std::string& key : registry.Subkeys(view + kUninstallKeys))
-      if (registry.String(key, "DisplayName") == "Quenstrel") entries.push_back(key);
-  EXPECT_EQ(entries, std::vector<std::string>{UninstallKey(installer, newer)});
-  EXPECT_EQ(registry.String(UninstallKey(installer, newer), "DisplayVersion"), NewerVersion());
-  std::vector<std::string> products =
-      registry.ValueNames(kInstallerUpgradeCodes + PackedGuid(newer.Property("UpgradeCode")));
-  for (std::string& product : products)
-    for (char& c : product) c = char(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(products, std::vector<std::string>{PackedGuid(newer.Property("ProductCode"))})
-      << "Windows Installer knows another product of the upgrade code";
-  EXPECT_EQ(FileBytes(machine_->LinuxPath(installer.InstalledProgram())), FileBytes(newerProgram))
-      << "the installed program is not the newer one";
+  ASSERT_NO_FATAL_FAILURE(Uninstall(newer.package));
+  ExpectNothingLeft({package_.get(), &newer.package});
+}
 
-  ASSERT_NO_FATAL_FAILURE(Uninstall(newer));
-  ExpectNothingLeft({package_.get(), &newer});
+// An older installer leaves a newer installed version as it is: the
+// install fails before it removes anything.
+TEST_P(UpgradeTest, OlderVersionLeavesTheNewerOneInstalled) {
+  const Installer& installer = GetParam();
+  RememberMachine();
+  const BuiltPackage newer = BuildPackage(installer, NewerVersion(), "newer-version");
+  ASSERT_NO_FATAL_FAILURE(Install(newer.package));
+
+  const ToolRun run = machine_->Install(package_->Path());
+  if (run.exitCode == 0) installed_.push_back(package_->Property("ProductCode"));
+  EXPECT_NE(run.exitCode, 0) << "the older installer installed over the newer version:\n"
+                             << run.output;
+  ExpectOnlyInstalled(installer, newer.package, newer.program);
+
+  ASSERT_NO_FATAL_FAILURE(Uninstall(newer.package));
+  ExpectNothingLeft({package_.get(), &newer.package});
 }
 
 INSTANTIATE_TEST_SUITE_P(Installers, UpgradeTest, ::testing::Values(kX64),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One Quenstrel at a time: whichever installer runs last replaces the
+// installed Quenstrel of the same version, the other architecture's or a
+// rebuild of its own, and uninstalling it then leaves nothing.
+struct Replacement {
+  const char* name;
+  Installer installed;  // its shipped package is installed first
+  Installer replacing;  // then this one's
+  bool rebuilt;         // replacing's package is built in the test, not the shipped one
+};
+
+void PrintTo(const Replacement& replacement, std::ostream* out) { *out << replacement.name; }
+
+class ReplacementTest : public InstallerFixture,
+                        public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(ReplacementTest, LastInstalledReplacesTheInstalledOne) {
+  const Replacement& replacement = GetParam();
+  const MsiPackage first = ShippedPackage(replacement.installed);
+  const BuiltPackage last =
+      replacement.rebuilt ? BuildPackage(replacement.replacing, kVersion, "rebuilt")
+                          : BuiltPackage{replacement.replacing.builtProgram,
+                                         ShippedPackage(replacement.replacing)};
+  ASSERT_EQ(last.package.Property("ProductVersion"), first.Property("ProductVersion"));
+  ASSERT_NE(last.package.Property("ProductCode"), first.Property("ProductCode"));
+  RememberMachine();
+
+  ASSERT_NO_FATAL_FAILURE(Install(first));
+  ASSERT_NO_FATAL_FAILURE(Install(last.package));
+  ExpectOnlyInstalled(replacement.replacing, last.package, last.program);
+
+  ASSERT_NO_FATAL_FAILURE(Uninstall(last.package));
+  ExpectNothingLeft({&first, &last.package});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installers, ReplacementTest,
+    ::testing::Values(Replacement{"x86ThenX64", kX86, kX64, false},
+                      Replacement{"x64ThenX86", kX64, kX86, false},
+                      Replacement{"x64ThenX64RebuiltOfTheSameVersion", kX64, kX64, true},
+                      Replacement{"x86ThenX86RebuiltOfTheSameVersion", kX86, kX86, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -57,13 +57,43 @@ TEST_P(InstallerTablesTest, IsAPerMachineProductOfTheProjectsVersionAndUpgradeCo
                  [](unsigned char c) { return char(std::toupper(c)); });
   EXPECT_EQ(upgradeCode, kUpgradeCode);
   EXPECT_EQ(package_->SummaryInformation()["Template"], GetParam().template_);
-  // A newer version replaces this one: an older product of the upgrade
-  // code is found and removed.
-  bool findsOlder = false;
-  for (const auto& row : package_->Rows("Upgrade"))
-    findsOlder |= row.size() >= 7 && row[0] == kUpgradeCode && row[1].empty() &&
-                  row[2] == kVersion && row[6] == "WIX_UPGRADE_DETECTED";
-  EXPECT_TRUE(findsOlder) << "no Upgrade row finds an older version";
+}
+
+// One Quenstrel at a time: an install removes whatever product of the
+// upgrade code is installed (either architecture, any version), unless a
+// newer one is, which stops it.
+TEST_P(InstallerTablesTest, ReplacesAnyInstalledQuenstrelButANewerOne) {
+  constexpr int kOnlyDetect = 2;  // msidbUpgradeAttributesOnlyDetect
+  constexpr int kVersionMinInclusive = 0x100;
+  bool removesAll = false;
+  bool detectsNewer = false;
+  for (const auto& row : package_->Rows("Upgrade")) {
+    ASSERT_EQ(row.size(), 7u);
+    if (row[0] != kUpgradeCode) continue;
+    const int attributes = std::stoi(row[4]);
+    removesAll |= row[1] == "0.0.0" && (attributes & kVersionMinInclusive) && row[2].empty() &&
+                  !(attributes & kOnlyDetect) && row[6] == "WIX_UPGRADE_DETECTED";
+    detectsNewer |= row[1] == kVersion && !(attributes & kVersionMinInclusive) &&
+                    row[2].empty() && (attributes & kOnlyDetect) &&
+                    row[6] == "WIX_DOWNGRADE_DETECTED";
+  }
+  EXPECT_TRUE(removesAll) << "no Upgrade row finds every installed version to remove";
+  EXPECT_TRUE(detectsNewer) << "no Upgrade row detects a newer version";
+
+  bool refusesDowngrade = false;
+  for (const auto& row : package_->Rows("LaunchCondition"))
+    refusesDowngrade |= row.size() == 2 && row[0] == "NOT WIX_DOWNGRADE_DETECTED";
+  EXPECT_TRUE(refusesDowngrade) << "no launch condition stops an install over a newer version";
+
+  std::map<std::string, int> sequence;
+  for (const auto& row : package_->Rows("InstallExecuteSequence"))
+    if (row.size() == 3 && row[1].empty()) sequence[row[0]] = std::stoi(row[2]);
+  ASSERT_TRUE(sequence.count("FindRelatedProducts") && sequence.count("RemoveExistingProducts"))
+      << "the install neither finds nor removes related products";
+  EXPECT_LT(sequence["FindRelatedProducts"], sequence["LaunchConditions"]);
+  EXPECT_LT(sequence["LaunchConditions"], sequence["RemoveExistingProducts"])
+      << "a product is removed before the launch conditions are checked";
+  EXPECT_LT(sequence["RemoveExistingProducts"], sequence["InstallFiles"]);
 }
 
 TEST_P(InstallerTablesTest, InstallsTheProgramIntoProgramFilesWithAShortcutAndNothingElse) {
