@@ -1,18 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages of the named groups (every group when none is
+# named); each script installs the groups of what it builds and runs:
+#   scripts/install-deps.sh [GROUP ...]
+#   linux       build and run the Linux program, and its headless screenshot
+#               (demo_screenshot on Xvfb): scripts/run
+#   linux-test  what the Linux tests add: GoogleTest, window managers, node
+#   windows     the Windows programs and installers: mingw-w64, Wine, wixl
+#   web         the browser program: emscripten, node, headless Chromium
+#   hardening   fuzzing (clang's libFuzzer) and memcheck (valgrind)
+#   package     checking the Debian package (scripts/check-package)
+#   --list      prints the groups and their packages, installs nothing
+# Safe to run again: only what is missing is installed.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-  libxtst-dev xvfb openbox libpng-dev libgtest-dev
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64
-  clang libclang-rt-dev valgrind
-  icewm
-  emscripten chromium nlohmann-json3-dev
-  wixl msitools
+declare -A groups=(
+  # The compiler, the X11 and Xft libraries the program links, its font;
+  # libpng, libXtst and nlohmann-json for the build-time icon tool and
+  # demo_screenshot (which also configure the tests' helper library), and
+  # Xvfb for the screenshot where there is no display.
+  # Accessibility libraries the program links (-dev) belong here too.
+  [linux]="build-essential cmake pkg-config
+           libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
+           libpng-dev libxtst-dev nlohmann-json3-dev xvfb"
+  # Accessibility services the tests talk to (buses, readers) belong here.
+  # node for serve_site_tests.
+  [linux-test]="libgtest-dev openbox icewm nodejs"
+  [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wixl msitools"
+  [web]="emscripten nodejs chromium"
+  # The fuzz targets are a project of their own: cmake and make, no X11.
+  [hardening]="build-essential cmake clang libclang-rt-dev valgrind"
+  [package]="desktop-file-utils appstream lintian file dpkg-dev xz-utils"
 )
+order=(linux linux-test windows web hardening package)
+
+if [ "${1:-}" = --list ]; then
+  for group in "${order[@]}"; do
+    read -r -a listed <<<"$(tr '\n' ' ' <<<"${groups[$group]}")"
+    printf '%-10s %s\n' "$group" "${listed[*]}"
+  done
+  exit 0
+fi
+
+wanted=("$@")
+[ ${#wanted[@]} -eq 0 ] && wanted=("${order[@]}")
+packages=()
+for group in "${wanted[@]}"; do
+  if [ -z "${groups[$group]+set}" ]; then
+    echo "install-deps.sh: no group '$group' (groups: ${order[*]})" >&2
+    exit 2
+  fi
+  # shellcheck disable=SC2206  # one word per package
+  packages+=(${groups[$group]})
+done
 
 missing=()
 for p in "${packages[@]}"; do

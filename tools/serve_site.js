@@ -2,49 +2,106 @@
 //   node tools/serve_site.js FOLDER [PORT] [--open]
 // prints the address once it listens; port 0 or none picks a free one.
 // --open also opens the address in the desktop's browser, where there is one.
-// Only files inside the folder are served, GET and HEAD only.
+// Only files inside the folder are served, GET and HEAD only. Every request
+// gets a status that says what happened (404 missing or outside the folder,
+// 403 unreadable, 503 out of descriptors, 500 anything else), and the file
+// is opened before the status goes out, so a failed open never follows a
+// 200. A download the client abandons closes its file at once.
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
+const {pipeline} = require('stream');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.ico': 'image/x-icon', '.png': 'image/png', '.css': 'text/css',
 };
 
+// The status for a file that cannot be found or opened.
+function statusFor(error) {
+  switch (error.code) {
+    case 'ENOENT': case 'ENOTDIR': case 'ELOOP': case 'ENAMETOOLONG': return 404;
+    case 'EACCES': case 'EPERM': return 403;
+    case 'EMFILE': case 'ENFILE': return 503;
+    default: return 500;
+  }
+}
+
+function answer(response, status, headers = {}) {
+  const text = `${http.STATUS_CODES[status]}\n`;
+  response.writeHead(status, {'Content-Type': 'text/plain', 'Content-Length': Buffer.byteLength(text), ...headers});
+  response.end(text);
+}
+
+// The file a request names, inside root; null if it names none there.
+async function fileInside(root, url) {
+  let name = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  if (name.endsWith('/')) name += 'index.html';
+  const real = await fs.promises.realpath(path.resolve(root, '.' + name));
+  return real === root || real.startsWith(root + path.sep) ? real : null;
+}
+
+async function answerFile(root, request, response) {
+  let file;
+  try {
+    file = await fileInside(root, request.url);
+  } catch (error) {
+    return answer(response, error instanceof URIError ? 400 : statusFor(error));
+  }
+  if (!file) return answer(response, 404);
+  let handle;
+  try {
+    // Non-blocking, so that a FIFO's open does not wait for a writer.
+    handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+  } catch (error) {
+    return answer(response, statusFor(error));
+  }
+  let size;
+  try {
+    const stats = await handle.stat();
+    if (!stats.isFile()) {
+      await handle.close();
+      return answer(response, 404);
+    }
+    size = stats.size;
+  } catch (error) {
+    await handle.close().catch(() => {});
+    return answer(response, statusFor(error));
+  }
+  response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                           'Content-Length': size, 'Cache-Control': 'no-cache'});
+  if (request.method === 'HEAD') {
+    await handle.close().catch(() => {});
+    return response.end();
+  }
+  // pipeline destroys the file's stream, closing the file, when the
+  // response ends early (the client went away) or the read fails (the
+  // response is cut short, which the client sees against Content-Length).
+  pipeline(fs.createReadStream(null, {fd: handle}), response, () => {});
+}
+
 function serve(folder, port, onListening) {
   const root = fs.realpathSync(folder);
   const server = http.createServer((request, response) => {
-    if (request.method !== 'GET' && request.method !== 'HEAD') {
-      response.writeHead(405, {Allow: 'GET, HEAD'});
-      return response.end();
-    }
-    let name;
-    try {
-      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    } catch (e) {
-      response.writeHead(400);
-      return response.end();
-    }
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.resolve(root, '.' + name);
-    let real;
-    try {
-      real = fs.realpathSync(file);
-    } catch (e) {
-      real = null;
-    }
-    if (!real || (real !== root && !real.startsWith(root + path.sep)) || !fs.statSync(real).isFile()) {
-      response.writeHead(404, {'Content-Type': 'text/plain'});
-      return response.end('Not found\n');
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(real)] || 'application/octet-stream',
-                             'Cache-Control': 'no-cache'});
-    if (request.method === 'HEAD') return response.end();
-    fs.createReadStream(real).pipe(response);
+    if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, {Allow: 'GET, HEAD'});
+    answerFile(root, request, response).catch(error => {
+      console.error(`serve_site: ${request.url}: ${error.message}`);
+      if (!response.headersSent) answer(response, 500);
+      else response.destroy();
+    });
   });
-  server.listen(port, '127.0.0.1', () => onListening(server, `http://127.0.0.1:${server.address().port}/`));
+  let listening = false;
+  server.on('error', error => {
+    // Before listening (the port is taken) there is nothing to serve;
+    // after, a failed accept (out of descriptors) costs one connection.
+    if (!listening) throw error;
+    console.error(`serve_site: ${error.message}`);
+  });
+  server.listen(port, '127.0.0.1', () => {
+    listening = true;
+    onListening(server, `http://127.0.0.1:${server.address().port}/`);
+  });
   return server;
 }
 

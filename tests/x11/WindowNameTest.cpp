@@ -2,7 +2,8 @@
 // and WM_ICON_NAME decoded by their property type (STRING is Latin-1,
 // COMPOUND_TEXT names its character sets, UTF8_STRING), and the EWMH
 // names as UTF-8. A manager that reads only WM_NAME must show the caption
-// as written, whatever its characters.
+// as written, whatever its characters; a control character shows as
+// U+FFFD in every name, as on every backend.
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,17 @@ std::string WmIconName(Display* x, Window window) {
 
 struct CaptionCase {
   const char* name;
-  const char* caption;  // UTF-8
+  std::string caption;  // UTF-8
+  std::string shown;    // what every name reads back
 };
 
+// A caption shown as it is written.
+CaptionCase AsWritten(const char* name, const std::string& caption) { return {name, caption, caption}; }
+
 void PrintTo(const CaptionCase& c, std::ostream* out) { *out << c.name; }
+
+// U+FFFD, the replacement character, in UTF-8.
+const std::string kShown = "\xEF\xBF\xBD";
 
 class WindowName : public ::testing::TestWithParam<CaptionCase> {};
 
@@ -68,7 +76,7 @@ TEST_P(WindowName, ReadsBackAsTheCaptionInEveryNameProperty) {
   e2e::XConnection connection(display.Name());
   Display* x = connection.Get();
   const auto id = static_cast<Window>(window);
-  const std::string caption = GetParam().caption;
+  const std::string caption = GetParam().shown;
   EXPECT_EQ(WmName(x, id), caption) << "WM_NAME";
   EXPECT_EQ(WmIconName(x, id), caption) << "WM_ICON_NAME";
   e2e::Windows windows(x);
@@ -77,10 +85,18 @@ TEST_P(WindowName, ReadsBackAsTheCaptionInEveryNameProperty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, WindowName,
-                         ::testing::Values(CaptionCase{"Ascii", "Form1"},
-                                           CaptionCase{"Latin1", "Fen\xC3\xAAtre \xC3\xA0 cl\xC3\xA9"},
-                                           CaptionCase{"Cyrillic", "\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE 1"},
-                                           CaptionCase{"Mixed", "Caf\xC3\xA9 \xE2\x80\x94 \xCE\xA9"}),
+                         ::testing::Values(AsWritten("Ascii", "Form1"),
+                                           AsWritten("Latin1", "Fen\xC3\xAAtre \xC3\xA0 cl\xC3\xA9"),
+                                           AsWritten("Cyrillic", "\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE 1"),
+                                           AsWritten("Mixed", "Caf\xC3\xA9 \xE2\x80\x94 \xCE\xA9"),
+                                           AsWritten("NoBreakSpace", "a\xC2\xA0" "b"),
+                                           CaptionCase{"Nul", std::string("ab\0cd", 5), "ab" + kShown + "cd"},
+                                           CaptionCase{"Escape", "ab\x1B%Gcd", "ab" + kShown + "%Gcd"},
+                                           CaptionCase{"TabAndNewline", "a\tb\nc", "a" + kShown + "b" + kShown + "c"},
+                                           CaptionCase{"OtherC0", "\x01" "a\x1F", kShown + "a" + kShown},
+                                           CaptionCase{"Delete", "ab\x7F", "ab" + kShown},
+                                           CaptionCase{"C1", "a\xC2\x85" "b\xC2\x9B" "c", "a" + kShown + "b" + kShown + "c"},
+                                           CaptionCase{"ControlBesideCyrillic", "\xD0\x9E\x01", "\xD0\x9E" + kShown}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "WebWindowSystem.h"
 
 #include "Exception.h"
+#include "ShownCaption.h"
 #include "WebFonts.h"
 #include "WebFrame.h"
 #include "WebPage.h"
@@ -61,7 +62,7 @@ TNativeWindow WebWindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams&
     const DecodedImage* icon = params.Icon;
     TNativeWindow window = FNextHandle++;
     qs_page_create_top_level(int(window), params.Frame.Left, params.Frame.Top, frame.Width, frame.Height,
-                             client.Left, client.Top, client.Width(), client.Height(), params.Caption.c_str(),
+                             client.Left, client.Top, client.Width(), client.Height(), ShownCaption(params.Caption).c_str(),
                              icon ? icon->Pixels.data() : nullptr, icon ? icon->Width : 0, icon ? icon->Height : 0);
     WindowState state;
     state.TopLevel = true;

@@ -4,6 +4,7 @@
 #include "Win32WindowSystem.h"
 
 #include "Exception.h"
+#include "ShownCaption.h"
 #include "Win32Text.h"
 
 
@@ -101,7 +102,7 @@ TNativeWindow Win32WindowSystem::CreateTopLevelWindow(const TTopLevelWindowParam
     WindowState state;
     state.EraseBackground = params.EraseBackground;
     state.Background = params.Background;
-    HWND window = CreateWindowExW(exStyle, windowClass, Widen(params.Caption).c_str(), style, frame.left, frame.top,
+    HWND window = CreateWindowExW(exStyle, windowClass, Widen(ShownCaption(params.Caption)).c_str(), style, frame.left, frame.top,
                              frame.right - frame.left, frame.bottom - frame.top, AsHwnd(params.Owner), nullptr,
                              FInstance, &state);
     if (!window) throw Exception("The window '" + params.Caption + "' cannot be made");

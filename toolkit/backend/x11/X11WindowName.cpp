@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "ShownCaption.h"
+
 namespace {
 
 // Compound text's switch to UTF-8 and back (ISO 2022 "other coding
@@ -28,13 +30,14 @@ std::pair<std::uint32_t, std::size_t> NextCodePoint(std::string_view text, std::
 
 }  // namespace
 
-X11WindowName EncodeWindowName(std::string_view utf8) {
+X11WindowName EncodeWindowName(std::string_view caption) {
     X11WindowName name;
+    name.Utf8 = ShownCaption(caption);
+    const std::string_view utf8 = name.Utf8;
     bool inUtf8 = false;
     for (std::size_t at = 0; at < utf8.size();) {
         auto [point, length] = NextCodePoint(utf8, at);
-        // Control characters have no place in a name, and ESC would end a segment early.
-        bool latin1 = point <= 0xFF && point != 0x1B;
+        bool latin1 = point <= 0xFF;
         if (!latin1 && !inUtf8) name.Bytes += beginUtf8;
         if (latin1 && inUtf8) name.Bytes += endUtf8;
         inUtf8 = !latin1;

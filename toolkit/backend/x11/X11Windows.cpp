@@ -100,7 +100,8 @@ void X11WindowSystem::SetTopLevelProperties(Window window, const TTopLevelWindow
 }
 
 // The caption goes to WM_NAME and WM_ICON_NAME in a form every window
-// manager reads, and as UTF-8 to the EWMH names.
+// manager reads, and as UTF-8 to the EWMH names (both with control
+// characters shown as every backend shows them).
 void X11WindowSystem::SetNames(Window window, const std::string& caption) {
     X11WindowName name = EncodeWindowName(caption);
     XTextProperty property{};
@@ -112,7 +113,7 @@ void X11WindowSystem::SetNames(Window window, const std::string& caption) {
     XSetWMIconName(FDisplay, window, &property);
     for (Atom ewmhName : {FAtoms._NET_WM_NAME, FAtoms._NET_WM_ICON_NAME})
         XChangeProperty(FDisplay, window, ewmhName, FAtoms.UTF8_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+                        reinterpret_cast<const unsigned char*>(name.Utf8.data()), static_cast<int>(name.Utf8.size()));
 }
 
 void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {
