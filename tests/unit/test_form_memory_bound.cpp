@@ -35,6 +35,12 @@ std::string Filled(const std::string& head, const std::string& part, const std::
     return bytes + tail;
 }
 
+std::string Repeated(const std::string& part, std::size_t times) {
+    std::string bytes;
+    for (std::size_t i = 0; i < times; ++i) bytes += part;
+    return bytes;
+}
+
 // One value of `type` with a 4-byte length that fills the rest of the limit.
 std::string FilledValue(char type, char fill) {
     const std::string head = std::string("TPF0\x01" "A\x01" "A\x01" "S") + type;
@@ -61,6 +67,15 @@ std::vector<Shape> Shapes() {
         // Each byte of code page 1252 is up to three of UTF-8, and five of text (#8364).
         {"stream_long_string_of_euro_signs", [] { return FilledValue('\x0C', '\x80'); }, false},
         {"stream_binary_data", [] { return FilledValue('\x0A', '\xFF'); }, false},
+        // As many nodes as a description may hold beside the longest string.
+        {"stream_most_items_and_euro_signs",
+         [] {
+             const std::string head = kStreamRoot + Repeated(std::string("\x01" "A\x08", 3), MaxDescriptionItems - 2) +
+                                      "\x01S\x0C";
+             const std::size_t length = MaxDescriptionBytes - head.size() - 4 - 2;
+             return head + Le32(static_cast<std::uint32_t>(length)) + std::string(length, '\x80') + std::string(2, '\0');
+         },
+         false},
         {"text_properties", [] { return Filled(kTextRoot, "A=1\n", "end\n"); }, true},
         {"text_objects", [] { return Filled(kTextRoot, "object A:A\nend\n", "end\n"); }, true},
         {"text_set_elements", [] { return Filled(kTextRoot + "S=[A", ",A", "]\nend\n"); }, true},
