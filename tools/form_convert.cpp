@@ -5,6 +5,7 @@
 // form's resource. Both ways are exact: text as this tool writes it comes
 // back byte for byte from its binary form, and the other way round.
 #include "Exception.h"
+#include "FormLimits.h"
 #include "FormParser.h"
 #include "FormStreamReader.h"
 #include "FormStreamWriter.h"
@@ -12,15 +13,21 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
+// A file longer than a description may be is refused by its size, unread.
 std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) throw Exception("cannot read " + path);
+    if (static_cast<unsigned long long>(size) > MaxDescriptionBytes)
+        throw Exception(TooLargeMessage(static_cast<std::size_t>(size)));
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) throw Exception("cannot read " + path);
+    return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

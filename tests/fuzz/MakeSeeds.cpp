@@ -2,7 +2,9 @@
 //
 // Writes a small seed corpus for each fuzz target into <folder>/<target>/:
 // one valid input of each layout or construct the reader knows, built byte
-// by byte here, so the fuzzer starts from every branch of the format.
+// by byte here, so the fuzzer starts from every branch of the format; and
+// into <folder>/<target>-worst/ the largest worst cases of the description
+// readers, which scripts/fuzz runs once each under the memory limit.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -152,6 +154,39 @@ void WriteIcoSeeds(const std::filesystem::path& folder) {
     Write(folder, "png-and-24bpp", Ico({png, IconBitmap(2, 24, 0)}));
 }
 
+// As large as a description may be (16 MiB): the shapes that make the most
+// of the tree, or of text, for each byte. scripts/fuzz runs each once under
+// its memory limit (-rss_limit_mb): without a bound on the tree's nodes they
+// take far past it. They are not fuzzing seeds: mutating inputs this large
+// would slow the fuzzer down to a few inputs a second.
+constexpr std::size_t WorstCaseBytes = 16 << 20;
+
+std::string Filled(const std::string& head, const std::string& part, const std::string& tail) {
+    std::string bytes = head;
+    while (bytes.size() + part.size() + tail.size() <= WorstCaseBytes) bytes += part;
+    return bytes + tail;
+}
+
+void WriteTextWorstCases(const std::filesystem::path& folder) {
+    Write(folder, "worst-properties", Filled("object A: TA\n", "A=1\n", "end\n"));
+    Write(folder, "worst-objects", Filled("object A: TA\n", "object A:A\nend\n", "end\n"));
+    Write(folder, "worst-set-elements", Filled("object A: TA\n  S = [A", ",A", "]\nend\n"));
+    Write(folder, "worst-euro-signs", Filled("object A: TA\n  S = ", "#8364", "\nend\n"));
+}
+
+const std::string StreamRoot = "TPF0\x02TA\x01" "A";
+
+void WriteStreamWorstCases(const std::filesystem::path& folder) {
+    Write(folder, "worst-properties", Filled(StreamRoot, std::string("\x01" "A\x08", 3), std::string(2, '\0')));
+    Write(folder, "worst-objects", Filled(StreamRoot + '\0', std::string("\x01" "A\x01" "A\0\0", 6), std::string(1, '\0')));
+    Write(folder, "worst-set-elements", Filled(StreamRoot + "\x01S\x0B", "\x01" "A", std::string(3, '\0')));
+    const std::string longHead = StreamRoot + "\x01S\x0C";
+    const std::size_t length = WorstCaseBytes - longHead.size() - 4 - 2;
+    std::string lengthBytes;
+    for (int i = 0; i < 4; ++i) lengthBytes += static_cast<char>(length >> (8 * i));
+    Write(folder, "worst-euro-signs", longHead + lengthBytes + std::string(length, '\x80') + std::string(2, '\0'));
+}
+
 void WriteParserSeeds(const std::filesystem::path& folder) {
     Write(folder, "values",
           "object A: TA\n  Number = -11\n  Big = 9223372036854775807\n  Name = clBtnFace\n"
@@ -160,6 +195,9 @@ void WriteParserSeeds(const std::filesystem::path& folder) {
           "  Data = {\n    00FF 10\n    ab}\nend\n");
     Write(folder, "nested", "\xEF\xBB\xBF" "object A: TA\n  object B: TB\n    object C: TC\n    end\n  end\n\n"
                             "  object D: TD\n    X = 1\n  end\nend\n");
+    // Each string type, by how the text spells its characters beyond 7-bit ASCII.
+    Write(folder, "string-types",
+          "object A: TA\n  Ansi = 'Caf'#233#8364\n  Utf8 = 'caf\xC3\xA9'#13\n  Wide = #1055#55357#56832'!'\nend\n");
 }
 
 // The binary form, byte by byte: signature, components, typed values.
@@ -232,6 +270,7 @@ void WriteStreamSeeds(const std::filesystem::path& folder, const Bytes& bmp) {
     values.Property("Int64").Byte(19).Le(0x8000000000000000ULL, 8);
     values.Property("Short").String("it's").Property("Name").Ident("clRed");
     values.Property("Long").Long(12, std::string(300, 'x')).Property("Utf8").Long(20, "caf\xC3\xA9");
+    values.Property("Ansi").Byte(6).Short("Caf\xE9\x80\x81").Property("LongAnsi").Long(12, std::string(256, '\xE9'));
     values.Property("Wide").Byte(18).Le(3, 4).Bytes += std::string("=\xD8\x00\xDE!\0", 6);
     values.Property("Yes").Byte(9).Property("No").Byte(8).Property("None").Byte(13);
     values.Property("Set").Byte(11).Short("fsBold").Short("fsItalic").End();
@@ -256,6 +295,12 @@ void WriteLoaderSeeds(const std::filesystem::path& folder) {
     Write(folder, "form1-binary", Form1Stream(Bmp(3, 2, 24)));
 }
 
+void WriteLoaderWorstCases(const std::filesystem::path& folder) {
+    Write(folder, "worst-properties", Filled("object Form1: TForm1\n", "Left=1\n", "end\n"));
+    Write(folder, "worst-properties-binary",
+          Filled("TPF0\x06TForm1\x05" "Form1", std::string("\x04Left\x02\x01", 7), std::string(2, '\0')));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,6 +315,9 @@ int main(int argc, char** argv) {
         WriteParserSeeds(root / "form_parser");
         WriteStreamSeeds(root / "form_stream", Bmp(3, 2, 24));
         WriteLoaderSeeds(root / "form_loader");
+        WriteTextWorstCases(root / "form_parser-worst");
+        WriteStreamWorstCases(root / "form_stream-worst");
+        WriteLoaderWorstCases(root / "form_loader-worst");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_fuzz_seeds: %s\n", e.what());

@@ -1,6 +1,7 @@
 // A bitmap is uploaded to the window system once, on its first draw, and
 // keeps no second copy of its pixels after that.
 #include "FakeWindowSystem.h"
+#include "PixelDiff.h"
 #include "Forms.h"
 #include "TBitmap.h"
 
@@ -23,7 +24,7 @@ TEST_F(Bitmap, IsUploadedOnFirstDrawAndLetsGoOfItsDecodedPixels) {
     form->Canvas->Draw(10, 10, &bitmap);
 
     ASSERT_EQ(fake->Images().size(), 1u) << "one upload for both draws";
-    EXPECT_EQ(fake->Images().begin()->second.Pixels, decoded.Pixels);
+    EXPECT_TRUE(SamePixels(fake->Images().begin()->second.Pixels, decoded.Pixels, decoded.Width));
     EXPECT_TRUE(bitmap.Image().Pixels.empty());
     EXPECT_EQ(bitmap.Width(), 2);
     EXPECT_EQ(bitmap.Height(), 1);

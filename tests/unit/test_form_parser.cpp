@@ -1,11 +1,13 @@
 // The window-description parser: the tree it builds from well-formed text,
 // and the line and problem it reports for malformed text.
 #include "Exception.h"
+#include "FormLimits.h"
 #include "FormParser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 using Kind = TFormValue::Kind;
+using StringType = TFormStringType;
 
 std::string JoinLines(const std::vector<std::string>& lines, const std::string& newline) {
     std::string text;
@@ -151,24 +154,32 @@ TEST(FormParser, AcceptsTheWholeIntegerRange) {
 }
 
 // A string's #codes are UTF-16 units, read into UTF-8: a high surrogate
-// followed by a low one is one character beyond the 16-bit range.
+// followed by a low one is one character beyond the 16-bit range. How the
+// characters beyond 7-bit ASCII are spelt says the string's type: as codes
+// code page 1252 has, one-byte; any as themselves, UTF-8; else UTF-16.
 TEST(FormParser, ReadsQuotedPartsAndCharacterCodesAsOneString) {
     struct Case {
         std::string Value;
         std::string Text;
+        StringType Type;
     };
     const std::vector<Case> cases = {
-        {"''", ""},
-        {"'It''s'", "It's"},
-        {"'a'#13#10'b'", "a\r\nb"},
-        {"#65#$42'c'", "ABc"},
-        {"'caf'#233", "caf\xC3\xA9"},
-        {"#9786", "\xE2\x98\xBA"},
-        {"#55357#56832", "\xF0\x9F\x98\x80"},
-        {"#$D83D#$DE00'!'", "\xF0\x9F\x98\x80!"},
-        {"#56319#57343", "\xF4\x8F\xBF\xBF"},
-        {"#1114111", "\xF4\x8F\xBF\xBF"},
-        {"'raw \xF0\x9F\x98\x80'", "raw \xF0\x9F\x98\x80"},
+        {"''", "", StringType::Ansi},
+        {"'It''s'", "It's", StringType::Ansi},
+        {"'a'#13#10'b'", "a\r\nb", StringType::Ansi},
+        {"#65#$42'c'", "ABc", StringType::Ansi},
+        {"'caf'#233", "caf\xC3\xA9", StringType::Ansi},
+        {"#8364#129", "\xE2\x82\xAC\xC2\x81", StringType::Ansi},
+        {"#128", "\xC2\x80", StringType::Wide},
+        {"#9786", "\xE2\x98\xBA", StringType::Wide},
+        {"#55357#56832", "\xF0\x9F\x98\x80", StringType::Wide},
+        {"#$D83D#$DE00'!'", "\xF0\x9F\x98\x80!", StringType::Wide},
+        {"#56319#57343", "\xF4\x8F\xBF\xBF", StringType::Wide},
+        {"#1114111", "\xF4\x8F\xBF\xBF", StringType::Wide},
+        {"'raw \xF0\x9F\x98\x80'", "raw \xF0\x9F\x98\x80", StringType::Utf8},
+        {"'caf\xC3\xA9'", "caf\xC3\xA9", StringType::Utf8},
+        {"'caf\xC3\xA9'#9786", "caf\xC3\xA9\xE2\x98\xBA", StringType::Utf8},
+        {"'caf'#233 +\n    '\xC3\xA9'", "caf\xC3\xA9\xC3\xA9", StringType::Utf8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -176,6 +187,7 @@ TEST(FormParser, ReadsQuotedPartsAndCharacterCodesAsOneString) {
         ASSERT_EQ(object.Properties.size(), 1u);
         EXPECT_EQ(object.Properties[0].Value.Kind_, Kind::String);
         EXPECT_EQ(object.Properties[0].Value.Text, c.Text);
+        EXPECT_EQ(static_cast<int>(object.Properties[0].Value.StringType), static_cast<int>(c.Type));
     }
 }
 
@@ -207,6 +219,9 @@ TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
         {"object A: B\n  X = 9223372036854775808\nend\n", 2, "number 9223372036854775808 is out of range"},
         {"object A: B\n  X = -9223372036854775809\nend\n", 2, "number -9223372036854775809 is out of range"},
         {"object A: B\n  X = 'abc\nend\n", 2, "unterminated string"},
+        {"object A: B\n  X = 'Caf\xE9'\nend\n", 2, "byte 0xE9 in a string is not UTF-8"},
+        {"object A: B\n  X = 'a\x80'\nend\n", 2, "byte 0x80 in a string is not UTF-8"},
+        {"object A: B\n  X = '\xED\xA0\x80'\nend\n", 2, "byte 0xED in a string is not UTF-8"},
         {"object A: B\n  X = 'a'#\nend\n", 2, "expected a character code after '#'"},
         {"object A: B\n  X = #1114112\nend\n", 2, "character code #1114112 is out of range"},
         {"object A: B\n  X = #55357\nend\n", 2,
@@ -246,6 +261,38 @@ TEST(FormParser, RejectsAbsurdNestingInsteadOfExhaustingTheStack) {
     const std::string message = ErrorOf(text);
     EXPECT_NE(message.find("Window description, line 102: objects are nested more than 100 deep"), std::string::npos)
         << message;
+}
+
+// Every object, property and set element is a node of the tree however few
+// bytes spell it: their number bounds the tree's memory, not the size.
+TEST(FormParser, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesOneMore) {
+    ASSERT_EQ(MaxDescriptionItems, 100000u);
+    const std::size_t max = MaxDescriptionItems;
+    const auto repeated = [](const std::string& part, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += part;
+        return text;
+    };
+    struct Case {
+        const char* Name;
+        std::function<std::string(std::size_t)> Text;  // `count` items, the root and the set's property included
+        int LastLine;                                   // where item `max` + 1 is
+    };
+    const std::vector<Case> cases = {
+        {"properties", [&](std::size_t n) { return "object A: B\n" + repeated("A=1\n", n - 1) + "end\n"; },
+         static_cast<int>(max) + 1},
+        {"objects", [&](std::size_t n) { return "object A: B\n" + repeated("object C: D\nend\n", n - 1) + "end\n"; },
+         2 * static_cast<int>(max)},
+        {"set elements", [&](std::size_t n) { return "object A: B\nS = [e" + repeated(", e", n - 3) + "]\nend\n"; },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NO_THROW(ParseFormDescription(c.Text(max)));
+        EXPECT_EQ(ErrorOf(c.Text(max + 1)),
+                  "Window description, line " + std::to_string(c.LastLine) +
+                      ": more than 100000 objects, properties and set elements, the most a description may hold");
+    }
 }
 
 TEST(FormParser, RefusesATextLongerThanADescriptionMayBe) {

@@ -2,6 +2,7 @@
 // byte, the round trip through both forms, and the place and problem the
 // reader names for every kind of broken stream.
 #include "Exception.h"
+#include "FormLimits.h"
 #include "FormParser.h"
 #include "FormStreamReader.h"
 #include "FormStreamWriter.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -76,6 +78,20 @@ std::string StreamToText(const std::string& stream) { return WriteFormText(ReadF
 const std::string kLong7Bit(300, 'x');
 const std::string kLongest7Bit(255, 'y');
 
+std::string Repeated(const std::string& part, std::size_t times) {
+    std::string text;
+    text.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i) text += part;
+    return text;
+}
+
+// UTF-16LE units.
+std::string Units(const std::vector<unsigned>& units) {
+    std::string bytes;
+    for (unsigned unit : units) bytes += Le(unit, 2);
+    return bytes;
+}
+
 // ------------------------------------------------------------------ byte-exact streams
 
 struct ExactCase {
@@ -104,8 +120,31 @@ std::vector<ExactCase> ExactCases() {
          StreamOf("Hint", U8(6) + Short(kLongest7Bit))},
         {"long string above 255 bytes", TextOf("Hint", "'" + kLong7Bit + "'"),
          StreamOf("Hint", U8(12) + Le(300, 4) + kLong7Bit)},
+        {"256 7-bit bytes are a long string", TextOf("Hint", "'" + std::string(256, 'z') + "'"),
+         StreamOf("Hint", U8(12) + Le(256, 4) + std::string(256, 'z'))},
+        // A one-byte string's length counts code page 1252 bytes, not the UTF-8 the tree holds.
+        {"255 code page 1252 bytes stay a string", TextOf("Hint", Repeated("#233", 255)),
+         StreamOf("Hint", U8(6) + Short(std::string(255, '\xE9')))},
+        {"256 code page 1252 bytes are a long string", TextOf("Hint", Repeated("#8364", 256)),
+         StreamOf("Hint", U8(12) + Le(256, 4) + std::string(256, '\x80'))},
+        {"one-byte string beyond 7-bit ASCII", TextOf("Caption", "'Caf'#233"),
+         StreamOf("Caption", U8(6) + Short("Caf\xE9"))},
+        {"code page 1252 bytes that are not Latin-1", TextOf("Caption", "#8364#8230#376'!'"),
+         StreamOf("Caption", U8(6) + Short("\x80\x85\x9F!"))},
+        {"bytes code page 1252 leaves undefined", TextOf("Caption", "#129#141#143#144#157"),
+         StreamOf("Caption", U8(6) + Short("\x81\x8D\x8F\x90\x9D"))},
+        {"long one-byte string", TextOf("Hint", "'" + kLong7Bit + "'#255"),
+         StreamOf("Hint", U8(12) + Le(301, 4) + kLong7Bit + "\xFF")},
+        {"wide string", TextOf("Caption", "#1055#1088#1080'!'"),
+         StreamOf("Caption", U8(18) + Le(4, 4) + Units({1055, 1088, 1080, '!'}))},
+        {"wide string with a surrogate pair and a code page 1252 character", TextOf("Caption", "#55357#56832#233"),
+         StreamOf("Caption", U8(18) + Le(3, 4) + Units({0xD83D, 0xDE00, 233}))},
         {"UTF-8 string", TextOf("Caption", "'caf\xC3\xA9 \xF0\x9F\x98\x80'"),
          StreamOf("Caption", U8(20) + Le(10, 4) + "caf\xC3\xA9 \xF0\x9F\x98\x80")},
+        {"UTF-8 string holding only code page 1252 characters", TextOf("Caption", "'caf\xC3\xA9'"),
+         StreamOf("Caption", U8(20) + Le(5, 4) + "caf\xC3\xA9")},
+        {"UTF-8 string with codes", TextOf("Caption", "'\xC3\xA9'#13#10'\xE2\x82\xAC'"),
+         StreamOf("Caption", U8(20) + Le(7, 4) + "\xC3\xA9\r\n\xE2\x82\xAC")},
         {"identifier", TextOf("Color", "clBtnFace"), StreamOf("Color", U8(7) + Short("clBtnFace"))},
         {"dotted property and identifier", TextOf("Font.Charset", "DEFAULT_CHARSET"),
          StreamOf("Font.Charset", U8(7) + Short("DEFAULT_CHARSET"))},
@@ -152,7 +191,8 @@ std::vector<RoundTripCase> RoundTripCases() {
     cases.push_back({"every value type in one form",
                      Lines({"object Values: TValues", "  Small = -11", "  Medium = 1000", "  Large = -100000",
                             "  Huge = 9223372036854775807", "  Short = 'MS Sans Serif'",
-                            "  Long = '" + kLong7Bit + "'", "  Wide = 'Gr\xC3\xBC\xC3\x9F" "e'",
+                            "  Long = '" + kLong7Bit + "'", "  Utf8 = 'Gr\xC3\xBC\xC3\x9F" "e'",
+                            "  Ansi = 'Gr'#252#223'e'", "  Wide = #1043#1088#1102#1089",
                             "  Name = clWindowText", "  Yes = True", "  No = False", "  None = nil",
                             "  Style = [fsBold]", "  Empty = []", "  Data = {", "    00FF}", "end"})});
     cases.push_back({"the program's description", ResourceText(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.form")});
@@ -187,8 +227,10 @@ TEST(FormStream, ReadsEveryEncodingOfAValueToTheSameTree) {
         {"long string holding a short one", U8(12) + Le(2, 4) + "ab", "'ab'"},
         {"UTF-8 string holding 7-bit text", U8(20) + Le(2, 4) + "ab", "'ab'"},
         {"True spelt as an identifier", U8(7) + Short("True"), "True"},
-        {"wide string", U8(18) + Le(4, 4) + "c\0a\0f\0\xE9\0"s, "'caf\xC3\xA9'"},
-        {"wide string with a surrogate pair", U8(18) + Le(3, 4) + "=\xD8\x00\xDE!\0"s, "'\xF0\x9F\x98\x80!'"},
+        {"wide string of code page 1252 characters", U8(18) + Le(4, 4) + "c\0a\0f\0\xE9\0"s, "'caf'#233"},
+        {"wide string of 7-bit characters", U8(18) + Le(2, 4) + "a\0b\0"s, "'ab'"},
+        {"long string of 5 bytes", U8(12) + Le(5, 4) + "Caf\xE9\x80", "'Caf'#233#8364"},
+        {"wide string with a surrogate pair", U8(18) + Le(3, 4) + "=\xD8\x00\xDE!\0"s, "#55357#56832'!'"},
         {"empty wide string", U8(18) + Le(0, 4), "''"},
     };
     for (const Case& c : cases) {
@@ -328,6 +370,28 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
          "the UTF-8 string of property 'A.S' is 1000 bytes long" + left + "2 left"},
         {"wide string count past the end", StreamOf("S", U8(18) + Le(0x80000000, 4) + "a\0"s), 12,
          "the wide string of property 'A.S' holds 2147483648 UTF-16 units" + left + "4 bytes left can hold"},
+        // At the boundary: the count is checked against every byte left, the two end marks included.
+        {"wide string one unit more than the bytes left", StreamOf("S", U8(18) + Le(4, 4) + "a\0b\0"s), 12,
+         "the wide string of property 'A.S' holds 4 UTF-16 units" + left + "6 bytes left can hold"},
+        {"wide string one unit more than an odd number of bytes left",
+         StreamOf("S", U8(18) + Le(4, 4) + "a\0b\0\0"s), 12,
+         "the wide string of property 'A.S' holds 4 UTF-16 units" + left + "7 bytes left can hold"},
+        {"wide string that fits exactly, eating the end marks", StreamOf("S", U8(18) + Le(3, 4) + "a\0b\0"s), 22,
+         "the stream ends inside the properties of 'A'"},
+        {"wide string that fits an odd number of bytes left", StreamOf("S", U8(18) + Le(3, 4) + "a\0b\0\0"s), 23,
+         "the stream ends inside the components of 'A'"},
+        {"UTF-8 string with a code page 1252 byte", StreamOf("S", U8(20) + Le(4, 4) + "Caf\xE9"), 19,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0xE9 starts no valid character"},
+        {"UTF-8 string with a lone continuation byte", StreamOf("S", U8(20) + Le(2, 4) + "a\x80"), 17,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0x80 starts no valid character"},
+        {"UTF-8 string with a sequence cut short", StreamOf("S", U8(20) + Le(3, 4) + "\xE2\x82!"), 16,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0xE2 starts no valid character"},
+        {"UTF-8 string with an overlong character", StreamOf("S", U8(20) + Le(2, 4) + "\xC0\x80"), 16,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0xC0 starts no valid character"},
+        {"UTF-8 string with a surrogate", StreamOf("S", U8(20) + Le(4, 4) + "x\xED\xA0\x80"), 17,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0xED starts no valid character"},
+        {"UTF-8 string beyond U+10FFFF", StreamOf("S", U8(20) + Le(4, 4) + "\xF4\x90\x80\x80"), 16,
+         "the UTF-8 string of property 'A.S' is not UTF-8: byte 0xF4 starts no valid character"},
         {"wide string with a lone high surrogate", StreamOf("S", U8(18) + Le(2, 4) + "=\xD8" "a\0"s), 16,
          "the wide string of property 'A.S' holds half of a surrogate pair without its other half"},
         {"wide string ending in a high surrogate", StreamOf("S", U8(18) + Le(1, 4) + "=\xD8"s), 16,
@@ -359,6 +423,37 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ErrorOf(c.Stream), "Window description, byte " + std::to_string(c.Place) + ": " + c.Problem);
+    }
+}
+
+// Every object, property and set element is a node of the tree however few
+// bytes spell it: their number bounds the tree's memory, not the size.
+TEST(FormStream, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesOneMore) {
+    ASSERT_EQ(MaxDescriptionItems, 100000u);
+    const std::string root = Signature() + Short("TA") + Short("A");
+    const std::string property = Short("B") + U8(8);   // B = False
+    const std::string child = Component("TA", "C", {});
+    const std::string setHead = root + Short("S") + U8(11);
+    const std::size_t max = MaxDescriptionItems;
+    struct Case {
+        const char* Name;
+        std::function<std::string(std::size_t)> Stream;  // `count` items, the root and the set's property included
+        std::size_t LastPlace;                           // where item `max` + 1 starts
+    };
+    const std::vector<Case> cases = {
+        {"properties", [&](std::size_t n) { return root + Repeated(property, n - 1) + End() + End(); },
+         root.size() + property.size() * (max - 1)},
+        {"objects", [&](std::size_t n) { return root + End() + Repeated(child, n - 1) + End(); },
+         root.size() + 1 + child.size() * (max - 1)},
+        {"set elements", [&](std::size_t n) { return setHead + Repeated(Short("e"), n - 2) + End() + End() + End(); },
+         setHead.size() + 2 * (max - 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_NO_THROW(ReadFormStream(c.Stream(max)));
+        EXPECT_EQ(ErrorOf(c.Stream(max + 1)),
+                  "Window description, byte " + std::to_string(c.LastPlace) +
+                      ": more than 100000 objects, properties and set elements, the most a description may hold");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "BmpDecoder.h"
 #include "Exception.h"
 #include "IcoDecoder.h"
+#include "PixelDiff.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ std::string ErrorOf(const std::function<void()>& decode) {
 void ExpectPixels(const DecodedImage& image, int width, int height, const std::vector<std::uint32_t>& topDown) {
     ASSERT_EQ(image.Width, width);
     ASSERT_EQ(image.Height, height);
-    EXPECT_EQ(image.Pixels, topDown);
+    EXPECT_TRUE(SamePixels(image.Pixels, topDown, width));
 }
 
 DecodedImage DecodeBmpBytes(const Bytes& bytes) { return DecodeBmp(bytes.data(), bytes.size()); }

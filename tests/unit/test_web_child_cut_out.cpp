@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "ChildCutOut.h"
+#include "PixelDiff.h"
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+using Pixels = PixelSet;
 
 Pixels Drawn(const TRect& rect, const std::vector<TRect>& holes) {
     Pixels pixels;
@@ -41,11 +42,13 @@ struct CutCase {
     std::vector<TRect> Holes;
 };
 
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.Name; }
+
 class ChildCutOutTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(ChildCutOutTest, DrawsEveryUncoveredPixelOnce) {
     const CutCase& c = GetParam();
-    EXPECT_EQ(Drawn(c.Rect, c.Holes), Expected(c.Rect, c.Holes));
+    EXPECT_TRUE(SamePixelSet(Drawn(c.Rect, c.Holes), Expected(c.Rect, c.Holes)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

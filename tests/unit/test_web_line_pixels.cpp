@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "LinePixels.h"
+#include "PixelDiff.h"
 
 namespace {
 
-using Pixels = std::set<std::pair<int, int>>;
+using Pixels = PixelSet;
 
 const TRect kCanvas = Bounds(0, 0, 688, 453);
 
@@ -38,10 +39,12 @@ struct LineCase {
     Pixels Expected;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.Name; }
+
 class LinePixelsTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LinePixelsTest, AreEveryPixelFromTheStartUpToTheEndPoint) {
-    EXPECT_EQ(LinePixels(GetParam().From, GetParam().To), GetParam().Expected);
+    EXPECT_TRUE(SamePixelSet(LinePixels(GetParam().From, GetParam().To), GetParam().Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinePixelsClip, AnEndlessLineCostsOnlyTheCanvasPixels) {
     // Pointer coordinates may be anything while the capture holds.
-    EXPECT_EQ(LinePixels({50, INT_MIN}, {50, INT_MAX}), Column(50, 0, 452));
+    EXPECT_TRUE(SamePixelSet(LinePixels({50, INT_MIN}, {50, INT_MAX}), Column(50, 0, 452)));
     const Pixels diagonal = LinePixels({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX});
     EXPECT_EQ(diagonal.size(), 453u);
     for (const auto& [x, y] : diagonal) EXPECT_EQ(x, y);
@@ -75,7 +78,7 @@ TEST(LinePixelsClip, KeepsTheClippedPartExactlyWhereTheWholeLineHasIt) {
     for (const auto& pixel : LinePixels(from, to, Bounds(-1000, -1000, 3000, 3000)))
         if (window.Contains({pixel.first, pixel.second})) inside.insert(pixel);
     EXPECT_FALSE(inside.empty());
-    EXPECT_EQ(LinePixels(from, to, window), inside);
+    EXPECT_TRUE(SamePixelSet(LinePixels(from, to, window), inside));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ struct Layout {
     unsigned long PureBlue;
 };
 
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.Name; }
+
 class PixelFormatTest : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(PixelFormatTest, PureColoursMapToFullChannelsAndBack) {

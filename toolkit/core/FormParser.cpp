@@ -41,6 +41,7 @@ struct Token {
     TokenKind Kind = TokenKind::EndOfText;
     std::string Text;        // Identifier name, String contents, Integer as written
     long long Integer = 0;
+    bool HasCharactersAsThemselves = false;  // String: beyond 7-bit ASCII inside the quotes
     int Line = 1;
 };
 
@@ -187,7 +188,7 @@ private:
         while (!AtEnd() && (text_[pos_] == '\'' || text_[pos_] == '#')) {
             if (text_[pos_] == '\'') {
                 if (high.Code) FailHalfPair(high);
-                ReadQuotedPart(token.Text);
+                if (ReadQuotedPart(token.Text)) token.HasCharactersAsThemselves = true;
                 continue;
             }
             const CharacterCode code = ReadCharacterCode();
@@ -206,10 +207,20 @@ private:
         if (high.Code) FailHalfPair(high);
     }
 
-    void ReadQuotedPart(std::string& out) {
+    // True when the part holds characters beyond 7-bit ASCII, which must be UTF-8.
+    bool ReadQuotedPart(std::string& out) {
         ++pos_;
+        bool beyondAscii = false;
         for (;;) {
             if (AtEnd() || text_[pos_] == '\n' || text_[pos_] == '\r') Fail(line_, "unterminated string");
+            if (static_cast<unsigned char>(text_[pos_]) >= 0x80) {
+                const std::size_t start = pos_;
+                if (ReadUtf8(text_, pos_) == InvalidUtf8)
+                    Fail(line_, DescribeCharacter(text_[start]) + " in a string is not UTF-8");
+                out.append(text_.substr(start, pos_ - start));
+                beyondAscii = true;
+                continue;
+            }
             const char c = text_[pos_++];
             if (c != '\'') {
                 out.push_back(c);
@@ -217,7 +228,7 @@ private:
                 out.push_back('\'');
                 ++pos_;
             } else {
-                return;
+                return beyondAscii;
             }
         }
     }
@@ -325,6 +336,7 @@ private:
         if (!IsKeyword(keyword, "object")) Fail(keyword.Line, "expected 'object', found " + Describe(keyword));
         if (depth > MaxObjectDepth)
             Fail(keyword.Line, "objects are nested more than " + std::to_string(MaxObjectDepth) + " deep");
+        CountItem(keyword.Line);
         TFormObject object;
         object.Line = keyword.Line;
         ParseObjectHeader(object);
@@ -368,6 +380,7 @@ private:
 
     TFormProperty ParseProperty() {
         Token name = Take();
+        CountItem(name.Line);
         TFormProperty property;
         property.Name = std::move(name.Text);
         property.Line = name.Line;
@@ -394,7 +407,10 @@ private:
             break;
         case TokenKind::String:
             value.Kind_ = TFormValue::Kind::String;
-            value.Text = ParseStringContinuation(std::move(token.Text));
+            ParseStringContinuation(token);
+            value.Text = std::move(token.Text);
+            value.StringType = NarrowestStringType(
+                value.Text, token.HasCharactersAsThemselves ? TFormStringType::Utf8 : TFormStringType::Wide);
             break;
         case TokenKind::Identifier:
             value.Kind_ = TFormValue::Kind::Identifier;
@@ -415,15 +431,15 @@ private:
     }
 
     // 'first part' + <newline> 'second part': how long strings are split.
-    std::string ParseStringContinuation(std::string text) {
+    void ParseStringContinuation(Token& string) {
         while (Peek().Kind == TokenKind::Plus) {
             Take();
             SkipBlankLines();
             const Token part = Take();
             if (part.Kind != TokenKind::String) Fail(part.Line, "expected a string after '+', found " + Describe(part));
-            text += part.Text;
+            string.Text += part.Text;
+            string.HasCharactersAsThemselves = string.HasCharactersAsThemselves || part.HasCharactersAsThemselves;
         }
-        return text;
     }
 
     std::vector<std::string> ParseSetItems(const std::string& propertyName) {
@@ -434,6 +450,7 @@ private:
             if (!IsPlainName(token))
                 Fail(token.Line, "expected a name in the set of property " + Quoted(propertyName) + ", found " +
                                      Describe(token));
+            CountItem(token.Line);
             items.push_back(std::move(token.Text));
             const Token separator = Take();
             if (separator.Kind == TokenKind::CloseBracket) return items;
@@ -444,12 +461,29 @@ private:
         }
     }
 
+    void CountItem(int line) {
+        if (++items_ > MaxDescriptionItems) Fail(line, TooManyItemsProblem());
+    }
+
     Lexer lexer_;
     Token peeked_;
     bool hasPeeked_ = false;
+    std::size_t items_ = 0;  // objects, properties and set elements so far
 };
 
 }  // namespace
+
+TFormStringType NarrowestStringType(std::string_view text, TFormStringType stored) {
+    bool sevenBit = true;
+    for (char c : text) sevenBit = sevenBit && static_cast<unsigned char>(c) < 0x80;
+    if (sevenBit) return TFormStringType::Ansi;
+    if (stored != TFormStringType::Wide) return stored;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const unsigned long code = ReadUtf8(text, pos);
+        if (code == InvalidUtf8 || CodeToCodePage1252(code) < 0) return TFormStringType::Wide;
+    }
+    return TFormStringType::Ansi;
+}
 
 std::string DescribeFormPlace(TFormPlaces places, int place) {
     return (places == TFormPlaces::Lines ? "line " : "byte ") + std::to_string(place);
@@ -457,7 +491,6 @@ std::string DescribeFormPlace(TFormPlaces places, int place) {
 
 TFormObject ParseFormDescription(std::string_view text) {
     if (text.size() > MaxDescriptionBytes)
-        throw Exception("Window description: " + std::to_string(text.size()) + " bytes is larger than the " +
-                        std::to_string(MaxDescriptionBytes) + " bytes a description may have");
+        throw Exception(TooLargeMessage(text.size()));
     return Parser(text).ParseDocument();
 }

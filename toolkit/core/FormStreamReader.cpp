@@ -7,6 +7,7 @@
 #include "Unicode.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,12 @@ bool IsName(std::string_view name, bool dotted) {
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string HexByte(unsigned char byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
+    return text;
+}
 
 // What a window description here cannot hold, by type byte.
 const char* UnsupportedTypeName(TFormValueType type) {
@@ -119,6 +126,7 @@ private:
         const std::size_t start = pos_;
         if (depth > MaxObjectDepth)
             Fail(start, "objects are nested more than " + std::to_string(MaxObjectDepth) + " deep");
+        CountItem(start);
         TFormObject object;
         object.Line = static_cast<int>(start);
         object.Places = TFormPlaces::ByteOffsets;
@@ -140,6 +148,7 @@ private:
             const std::uint8_t length = Byte([&] { return "the properties of " + Quoted(object.Name); });
             if (length == 0) return;
             --pos_;
+            CountItem(at);
             TFormProperty property;
             property.Line = static_cast<int>(at);
             property.Name = Name(true, [&] { return "a property name of " + Quoted(object.Name); });
@@ -177,11 +186,11 @@ private:
         case TFormValueType::Int64:
             return Integer(value, static_cast<std::int64_t>(Unsigned(8, of("the 64-bit integer"))));
         case TFormValueType::String:
-            return Text(value, ShortString(of("the string")));
+            return AnsiText(value, ShortString(of("the string")));
         case TFormValueType::LString:
-            return Text(value, LongBytes(of("the long string")));
+            return AnsiText(value, LongBytes(of("the long string")));
         case TFormValueType::Utf8String:
-            return Text(value, LongBytes(of("the UTF-8 string")));
+            return Utf8Text(value, of("the UTF-8 string"));
         case TFormValueType::WString:
             return WideText(value, property);
         case TFormValueType::Ident:
@@ -195,6 +204,7 @@ private:
                 const std::size_t at = pos_;
                 if (Byte(of("the set")) == 0) return value;
                 pos_ = at;
+                CountItem(at);
                 value.Items.push_back(Name(false, of("an element of the set")));
             }
         }
@@ -221,10 +231,35 @@ private:
         return std::move(value);
     }
 
-    static TFormValue Text(TFormValue& value, std::string_view text) {
+    static TFormValue Text(TFormValue& value, std::string text, TFormStringType stored) {
         value.Kind_ = TFormValue::Kind::String;
-        value.Text = std::string(text);
+        value.StringType = NarrowestStringType(text, stored);
+        value.Text = std::move(text);
         return std::move(value);
+    }
+
+    // Code page 1252, a byte a character; every byte is one.
+    static TFormValue AnsiText(TFormValue& value, std::string_view bytes) {
+        std::size_t size = 0;  // one to three bytes of UTF-8 each: reserved exactly, a long string may be 16 MiB
+        for (char byte : bytes) {
+            const unsigned long code = CodePage1252ToCode(static_cast<unsigned char>(byte));
+            size += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+        }
+        std::string text;
+        text.reserve(size);
+        for (char byte : bytes) AppendUtf8(text, CodePage1252ToCode(static_cast<unsigned char>(byte)));
+        return Text(value, std::move(text), TFormStringType::Ansi);
+    }
+
+    template <class Describe>
+    TFormValue Utf8Text(TFormValue& value, const Describe& what) {
+        const std::string_view bytes = LongBytes(what);
+        const std::size_t invalid = FindInvalidUtf8(bytes);
+        if (invalid != std::string_view::npos)
+            Fail(pos_ - bytes.size() + invalid, what() + " is not UTF-8: byte " +
+                                                  HexByte(static_cast<unsigned char>(bytes[invalid])) +
+                                                  " starts no valid character");
+        return Text(value, std::string(bytes), TFormStringType::Utf8);
     }
 
     static TFormValue Identifier(TFormValue& value, std::string name) {
@@ -258,13 +293,16 @@ private:
                 Fail(at, what() + " holds half of a surrogate pair without its other half");
             AppendUtf8(text, unit);
         }
-        value.Kind_ = TFormValue::Kind::String;
-        value.Text = std::move(text);
-        return std::move(value);
+        return Text(value, std::move(text), TFormStringType::Wide);
+    }
+
+    void CountItem(std::size_t at) {
+        if (++items_ > MaxDescriptionItems) Fail(at, TooManyItemsProblem());
     }
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
+    std::size_t items_ = 0;  // objects, properties and set elements so far
 };
 
 }  // namespace
@@ -273,7 +311,6 @@ bool IsFormStream(std::string_view bytes) { return bytes.substr(0, FormStreamSig
 
 TFormObject ReadFormStream(std::string_view bytes) {
     if (bytes.size() > MaxDescriptionBytes)
-        throw Exception("Window description: " + std::to_string(bytes.size()) + " bytes is larger than the " +
-                        std::to_string(MaxDescriptionBytes) + " bytes a description may have");
+        throw Exception(TooLargeMessage(bytes.size()));
     return StreamReader(bytes).ReadDocument();
 }

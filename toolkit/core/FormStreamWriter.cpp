@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "FormStreamFormat.h"
+#include "Unicode.h"
 
 #include <cstdint>
 #include <limits>
@@ -57,7 +58,7 @@ private:
     void WriteValue(const TFormValue& value) {
         switch (value.Kind_) {
         case TFormValue::Kind::Integer: return WriteInteger(value.Integer);
-        case TFormValue::Kind::String: return WriteText(value.Text, value.Line);
+        case TFormValue::Kind::String: return WriteText(value);
         case TFormValue::Kind::Identifier:
             if (value.Text == "True") return Type(TFormValueType::True);
             if (value.Text == "False") return Type(TFormValueType::False);
@@ -96,17 +97,68 @@ private:
         }
     }
 
-    void WriteText(const std::string& text, int place) {
-        bool sevenBit = true;
-        for (char c : text) sevenBit = sevenBit && static_cast<unsigned char>(c) < 0x80;
-        if (sevenBit && text.size() <= 255) {
-            Type(TFormValueType::String);
-            out_.push_back(static_cast<char>(text.size()));
-            out_ += text;
-        } else {
-            Type(sevenBit ? TFormValueType::LString : TFormValueType::Utf8String);
-            LongBytes(text.data(), text.size(), place);
+    void WriteText(const TFormValue& value) {
+        switch (value.StringType) {
+        case TFormStringType::Ansi: return WriteAnsiText(value);
+        case TFormStringType::Utf8:
+            Type(TFormValueType::Utf8String);
+            return LongBytes(value.Text.data(), value.Text.size(), value.Line);
+        case TFormStringType::Wide: return WriteWideText(value);
         }
+    }
+
+    // Up to 255 bytes take a one-byte length, longer text a four-byte one.
+    void WriteAnsiText(const TFormValue& value) {
+        std::string bytes;
+        bytes.reserve(value.Text.size());
+        ForEachCharacter(value, [&](unsigned long code) {
+            const int byte = CodeToCodePage1252(code);
+            if (byte < 0) FailCharacter(value, code, "a one-byte string (code page 1252)");
+            bytes.push_back(static_cast<char>(byte));
+        });
+        if (bytes.size() <= 255) {
+            Type(TFormValueType::String);
+            out_.push_back(static_cast<char>(bytes.size()));
+            out_ += bytes;
+        } else {
+            Type(TFormValueType::LString);
+            LongBytes(bytes.data(), bytes.size(), value.Line);
+        }
+    }
+
+    // A count of UTF-16 units, then the units.
+    void WriteWideText(const TFormValue& value) {
+        std::string units;
+        units.reserve(value.Text.size() * 2);
+        const auto unit = [&units](unsigned long u) {
+            units.push_back(static_cast<char>(u & 0xFF));
+            units.push_back(static_cast<char>(u >> 8));
+        };
+        ForEachCharacter(value, [&](unsigned long code) {
+            if (code < 0x10000) return unit(code);
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        });
+        Type(TFormValueType::WString);
+        if (units.size() / 2 > 0xFFFFFFFFu)
+            throw Exception("Window description, " + DescribeFormPlace(places_, value.Line) +
+                            ": a wide string of more UTF-16 units than the binary form can count");
+        Unsigned(units.size() / 2, 4);
+        out_ += units;
+    }
+
+    template <class Visit>
+    void ForEachCharacter(const TFormValue& value, const Visit& visit) {
+        for (std::size_t pos = 0; pos < value.Text.size();) {
+            const unsigned long code = ReadUtf8(value.Text, pos);
+            if (code == InvalidUtf8) FailCharacter(value, static_cast<unsigned char>(value.Text[pos]), "UTF-8 text");
+            visit(code);
+        }
+    }
+
+    [[noreturn]] void FailCharacter(const TFormValue& value, unsigned long code, const char* what) {
+        throw Exception("Window description, " + DescribeFormPlace(places_, value.Line) + ": character " +
+                        std::to_string(code) + " of a string cannot be in " + what);
     }
 
     TFormPlaces places_;

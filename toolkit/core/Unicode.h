@@ -1,7 +1,10 @@
 #pragma once
 // Character codes as both forms of a window description spell them: UTF-16
-// code units (a surrogate pair is one character), stored as UTF-8.
+// code units (a surrogate pair is one character), stored as UTF-8; and the
+// one-byte strings of the binary form, which are Windows code page 1252.
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 constexpr unsigned long MaxCodePoint = 0x10FFFF;
 
@@ -16,3 +19,24 @@ inline unsigned long CombineSurrogates(unsigned long high, unsigned long low) {
 
 // Appends a code point (up to MaxCodePoint, not a surrogate) as UTF-8.
 void AppendUtf8(std::string& out, unsigned long code);
+
+// What ReadUtf8 returns where the bytes are not UTF-8.
+constexpr unsigned long InvalidUtf8 = 0xFFFFFFFF;
+
+// The character of UTF-8 text at `pos`, moving `pos` past it; InvalidUtf8
+// (and `pos` left alone) where the bytes there are not a whole character in
+// its shortest form, or encode a surrogate or a code beyond MaxCodePoint.
+unsigned long ReadUtf8(std::string_view text, std::size_t& pos);
+
+// The offset of the first byte of `text` that starts no valid UTF-8
+// character, or npos when all of it is UTF-8.
+std::size_t FindInvalidUtf8(std::string_view text);
+
+// The character a code page 1252 byte stands for. The five bytes the code
+// page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1
+// control of the same number, as Windows maps them, so every byte has a
+// character and the way back is exact.
+unsigned long CodePage1252ToCode(unsigned char byte);
+
+// The code page 1252 byte of a character, or -1 when the code page has none.
+int CodeToCodePage1252(unsigned long code);
