@@ -12,8 +12,8 @@ packages=(
   icewm
   emscripten chromium nlohmann-json3-dev
   wixl msitools
-  # accessibility: ATK and its AT-SPI bridge (build); the bus, its registry and pyatspi (tests)
-  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core dbus python3-pyatspi
+  # accessibility: ATK, its AT-SPI bridge (build); bus, registry, pyatspi, dbus-launch (tests: never autolaunched)
+  libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev at-spi2-core dbus python3-pyatspi dbus-x11
 )
 
 missing=()
