@@ -58,8 +58,9 @@ X11Accessibility::~X11Accessibility() {
         DetachAccessibleObject(reported.Object);
         g_object_unref(reported.Object);
     }
+    // The bridge keeps its reference to the root after its cleanup, and
+    // never drops it: the (detached) root stays reachable through here.
     current = nullptr;
-    currentRoot = nullptr;
 }
 
 bool X11Accessibility::StartBridge() {
