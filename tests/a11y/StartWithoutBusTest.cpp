@@ -1,5 +1,5 @@
-// Where no assistive technology can be reached, or the bridge is turned
-// off, the program starts as before and leaves nothing running behind it:
+// Where no assistive technology can be reached (no bus, or a bus address
+// nobody answers at), or the bridge is turned off, the program starts as before and leaves nothing running behind it:
 // no session bus launched for it (libdbus would autolaunch one that
 // outlives the program), no accessibility bus, no registry.
 
@@ -21,6 +21,7 @@ struct StartCase {
   std::string name;
   a11y::DesktopSession::Bus bus;
   bool bridgeOff;  // NO_AT_BRIDGE=1
+  bool deadBusAddress = false;  // AT_SPI_BUS_ADDRESS names a bus nobody listens on
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -30,6 +31,7 @@ class StartWithoutBusTest : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartWithoutBusTest, ProgramRunsAndLeavesNoProcessBehind) {
   a11y::DesktopSession session(GetParam().bus);
   if (GetParam().bridgeOff) setenv("NO_AT_BRIDGE", "1", 1);
+  if (GetParam().deadBusAddress) setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/at-spi-bus", 1);
   {
     FormSession form(QUENSTREL_PROGRAM);
     form.ClickDrawLines();
@@ -45,12 +47,15 @@ TEST_P(StartWithoutBusTest, ProgramRunsAndLeavesNoProcessBehind) {
       << "left running:" << a11y::DesktopSession::Describe(session.MarkedProcesses());
   EXPECT_TRUE(session.EndAndWaitForProcessesToEnd(std::chrono::milliseconds(15000)));
   unsetenv("NO_AT_BRIDGE");
+  unsetenv("AT_SPI_BUS_ADDRESS");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartWithoutBusTest,
     ::testing::Values(StartCase{"NoBusAtAll", a11y::DesktopSession::Bus::Absent, false},
-                      StartCase{"BridgeTurnedOff", a11y::DesktopSession::Bus::Session, true}),
+                      StartCase{"BridgeTurnedOff", a11y::DesktopSession::Bus::Session, true},
+                      // The bridge finds nobody there: the program goes on without it.
+                      StartCase{"UnreachableAccessibilityBus", a11y::DesktopSession::Bus::Absent, false, true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
