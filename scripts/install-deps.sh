@@ -18,13 +18,15 @@ declare -A groups=(
   # libpng, libXtst and nlohmann-json for the build-time icon tool and
   # demo_screenshot (which also configure the tests' helper library), and
   # Xvfb for the screenshot where there is no display.
-  # Accessibility libraries the program links (-dev) belong here too.
+  # ATK and its AT-SPI bridge, which the program links for screen readers.
   [linux]="build-essential cmake pkg-config
            libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
-           libpng-dev libxtst-dev nlohmann-json3-dev xvfb"
-  # Accessibility services the tests talk to (buses, readers) belong here.
-  # node for serve_site_tests.
-  [linux-test]="libgtest-dev openbox icewm nodejs"
+           libpng-dev libxtst-dev nlohmann-json3-dev xvfb
+           libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev"
+  # node for serve_site_tests; the accessibility bus, its registry, pyatspi
+  # and dbus-launch for the screen-reader cases (never autolaunched).
+  [linux-test]="libgtest-dev openbox icewm nodejs
+                at-spi2-core dbus python3-pyatspi dbus-x11"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wixl msitools"
   [web]="emscripten nodejs chromium"
   # The fuzz targets are a project of their own: cmake and make, no X11.

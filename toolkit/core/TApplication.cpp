@@ -5,6 +5,7 @@
 #include "Resources.h"
 #include "TForm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,7 @@ void TApplication::UseWindowSystem(std::unique_ptr<TWindowSystem> windowSystem) 
     FWindowSystem->SetEventSink(this);
     FTerminated = false;
     if (Title.empty()) Title = TitleFromExecutablePath(FWindowSystem->ExecutablePath());
+    if (TAccessibility* accessibility = Accessibility()) accessibility->SetRoot(*this);
 }
 
 TWindowSystem& TApplication::WindowSystem() {
@@ -72,8 +74,30 @@ void TApplication::SetMainForm(TForm* form) {
     if (!MainForm) MainForm = form;
 }
 
-void TApplication::RegisterWindow(TNativeWindow window, TWinControl* control) { FWindows[window] = control; }
-void TApplication::UnregisterWindow(TNativeWindow window) { FWindows.erase(window); }
+void TApplication::RegisterWindow(TNativeWindow window, TWinControl* control) {
+    FWindows[window] = control;
+    if (control->Parent()) return;
+    FTopLevels.push_back(control);
+    if (TAccessibility* accessibility = Accessibility())
+        accessibility->ChildAdded(*this, *control, static_cast<int>(FTopLevels.size()) - 1);
+}
+
+void TApplication::UnregisterWindow(TNativeWindow window) {
+    auto it = FWindows.find(window);
+    if (it == FWindows.end()) return;
+    TWinControl* control = it->second;
+    FWindows.erase(it);
+    auto top = std::find(FTopLevels.begin(), FTopLevels.end(), control);
+    if (top == FTopLevels.end()) return;
+    int index = static_cast<int>(top - FTopLevels.begin());
+    FTopLevels.erase(top);
+    if (TAccessibility* accessibility = Accessibility()) accessibility->ChildRemoved(*this, *control, index);
+}
+
+TAccessibleNode* TApplication::AccessibleChild(int index) const {
+    return index >= 0 && index < static_cast<int>(FTopLevels.size()) ? FTopLevels[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+}
 
 void TApplication::Run() {
     if (!MainForm) return;
@@ -85,9 +109,23 @@ void TApplication::Run() {
 }
 
 void TApplication::HandleWindowEvent(const TWindowEvent& event) noexcept {
+    Guarded([&] { Dispatch(event); });
+}
+
+void TApplication::HandleAccessibleAction(TAccessibleNode& node) noexcept {
+    Guarded([&] {
+        auto* control = dynamic_cast<TControl*>(&node);
+        TWinControl* host = control ? control->HostWindow() : nullptr;
+        if (!host || BlockedByModalForm(host)) return;  // as a click there would be
+        node.DoDefaultAction();
+    });
+}
+
+template <class Handler>
+void TApplication::Guarded(Handler&& handler) noexcept {
     try {
         try {
-            Dispatch(event);
+            handler();
         } catch (const Exception& exception) {
             ShowException(&exception);
         } catch (...) {
@@ -130,6 +168,14 @@ void TApplication::Dispatch(TWindowEvent event) {
     }
     if (event.Kind == TEventKind::MouseDown) MarkDoubleClick(event);
     control->HandleEvent(event);
+}
+
+// A modal form blocks input to the others, an assistive technology's too.
+bool TApplication::BlockedByModalForm(TWinControl* control) const {
+    if (!FModalForm) return false;
+    TWinControl* top = control;
+    while (top->Parent()) top = top->Parent();
+    return top != FModalForm;
 }
 
 void TApplication::MarkDoubleClick(TWindowEvent& event) {

@@ -11,11 +11,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TForm;
 class TWinControl;
 
-class TApplication : public TComponent, private TEventSink {
+class TApplication : public TComponent, public TAccessibleNode, private TEventSink {
 public:
     TApplication();
     ~TApplication() override;
@@ -58,10 +59,30 @@ public:
     // and kept while the window system is open.
     TNativeFont FontHandle(const TFontDescription& font);
 
+    // Where the tree of accessible nodes is announced; null without a
+    // window system or where nobody listens.
+    TAccessibility* Accessibility() { return FWindowSystem ? FWindowSystem->Accessibility() : nullptr; }
+    // The root of that tree: the program, its windows as children.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Application; }
+    const std::string& AccessibleName() const override { return Title; }
+    TAccessibleNode* AccessibleParent() const override { return nullptr; }
+    int AccessibleChildCount() const override { return static_cast<int>(FTopLevels.size()); }
+    TAccessibleNode* AccessibleChild(int index) const override;
+    TAccessibleStates AccessibleStates() const override { return {}; }
+    TNativeWindow AccessibleWindow() override { return 0; }
+    TRect AccessibleBounds() const override { return {}; }
+    const char* DefaultActionName() const override { return ""; }
+    void DoDefaultAction() override {}
+
 private:
     // Every event of the window system comes here; whatever a handler
     // throws is shown and goes no further.
     void HandleWindowEvent(const TWindowEvent& event) noexcept override;
+    void HandleAccessibleAction(TAccessibleNode& node) noexcept override;
+    // Runs a handler; whatever it throws is shown and goes no further.
+    template <class Handler>
+    void Guarded(Handler&& handler) noexcept;
+    bool BlockedByModalForm(TWinControl* control) const;
     void UseWindowSystem(std::unique_ptr<TWindowSystem> windowSystem);
     void CloseWindowSystem();
     void MarkDoubleClick(TWindowEvent& event);
@@ -70,6 +91,7 @@ private:
     std::unique_ptr<TWindowSystem> FWindowSystem;
     std::map<TFontDescription, TNativeFont> FFonts;
     std::unordered_map<TNativeWindow, TWinControl*> FWindows;
+    std::vector<TWinControl*> FTopLevels;  // the forms with a window, in the order they got it
     TForm* FModalForm = nullptr;
     bool FTerminated = false;
     std::optional<DecodedImage> FIcon;

@@ -28,6 +28,12 @@ public:
     void FocusLost() override;
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
 
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::PushButton; }
+    TAccessibleStates AccessibleStates() const override;
+    // "click": the same Click as a press and release of the mouse.
+    const char* DefaultActionName() const override { return "click"; }
+    void DoDefaultAction() override { Click(); }
+
 protected:
     TChildWindowParams ChildWindowParams() override;
     void PaintBackground(TCanvas& canvas, const TRect& area) override;

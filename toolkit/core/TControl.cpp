@@ -31,9 +31,18 @@ TControl::~TControl() {
 
 void TControl::SetParent(TWinControl* parent) {
     if (FParent == parent) return;
-    if (FParent) FParent->RemoveControl(this);
+    if (FParent) {
+        int index = FParent->IndexOfControl(this);
+        FParent->RemoveControl(this);
+        if (TAccessibility* accessibility = Application->Accessibility())
+            accessibility->ChildRemoved(*FParent, *this, index);
+    }
     FParent = parent;
-    if (FParent) FParent->InsertControl(this);
+    if (FParent) {
+        FParent->InsertControl(this);
+        if (TAccessibility* accessibility = Application->Accessibility())
+            accessibility->ChildAdded(*FParent, *this, FParent->ControlCount() - 1);
+    }
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

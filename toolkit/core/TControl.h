@@ -1,6 +1,7 @@
 #pragma once
 // A visual component: bounds in its parent's client coordinates, and the
 // pointer events the layer routes to it.
+#include "Accessibility.h"
 #include "Colors.h"
 #include "Events.h"
 #include "TComponent.h"
@@ -13,7 +14,7 @@ class TWinControl;
 class TFormLoader;
 struct TFormProperty;
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TAccessibleNode {
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
@@ -51,6 +52,18 @@ public:
     virtual bool ReadProperty(const TFormProperty& property, TFormLoader& loader);
     // Called once all properties of the description are set.
     virtual void Loaded() {}
+
+    // What assistive technology is told (ControlAccessibility.cpp).
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Panel; }
+    const std::string& AccessibleName() const override { return Caption; }
+    TAccessibleNode* AccessibleParent() const override;
+    int AccessibleChildCount() const override { return 0; }
+    TAccessibleNode* AccessibleChild(int) const override { return nullptr; }
+    TAccessibleStates AccessibleStates() const override;
+    TNativeWindow AccessibleWindow() override;
+    TRect AccessibleBounds() const override { return BoundsRect(); }
+    const char* DefaultActionName() const override { return ""; }
+    void DoDefaultAction() override {}
 
 private:
     TWinControl* FParent = nullptr;

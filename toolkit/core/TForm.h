@@ -60,6 +60,9 @@ public:
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
     void Loaded() override;
 
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Frame; }
+    TAccessibleNode* AccessibleParent() const override;
+
 protected:
     // Names the form's component fields and handlers for its description.
     virtual void Publish(TPublished&) {}

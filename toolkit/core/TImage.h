@@ -15,6 +15,10 @@ public:
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
     void Loaded() override;
 
+    // A picture has no text of its own: it is named by its name in the description.
+    TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Image; }
+    const std::string& AccessibleName() const override { return Name; }
+
 private:
     TPicture FPicture;
 };

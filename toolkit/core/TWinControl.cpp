@@ -52,6 +52,11 @@ void TWinControl::ForgetHandle() {
 
 void TWinControl::InsertControl(TControl* control) { FControls.push_back(control); }
 
+int TWinControl::IndexOfControl(const TControl* control) const {
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    return it == FControls.end() ? -1 : static_cast<int>(it - FControls.begin());
+}
+
 void TWinControl::RemoveControl(TControl* control) {
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
 }

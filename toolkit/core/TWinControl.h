@@ -25,6 +25,7 @@ public:
     TControl* Controls(int index) const { return FControls.at(index); }
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
+    int IndexOfControl(const TControl* control) const;
     // The topmost visible child without a window of its own at the point, or null.
     TControl* GraphicControlAt(TPoint point) const;
 
@@ -42,6 +43,11 @@ public:
     virtual TRect ClientRect() const { return Bounds(0, 0, Width, Height); }
 
     bool ReadProperty(const TFormProperty& property, TFormLoader& loader) override;
+
+    int AccessibleChildCount() const override { return ControlCount(); }
+    TAccessibleNode* AccessibleChild(int index) const override;
+    TNativeWindow AccessibleWindow() override { return FHandle; }
+    TRect AccessibleBounds() const override { return ClientRect(); }
 
 protected:
     virtual TNativeWindow CreateWindowHandle();

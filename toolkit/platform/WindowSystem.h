@@ -18,6 +18,7 @@
 //   window). The sink never lets an exception through.
 // - Drawing may come at any time, inside a paint or outside one (handlers
 //   draw straight on the window); it shows at once, clipped by child windows.
+#include "Accessibility.h"
 #include "ColorValue.h"
 #include "DecodedImage.h"
 #include "Types.h"
@@ -56,6 +57,9 @@ struct TWindowEvent {
 class TEventSink {
 public:
     virtual void HandleWindowEvent(const TWindowEvent& event) noexcept = 0;
+    // An assistive technology asked for the node's default action; comes
+    // from the loop like any input, never from inside the request itself.
+    virtual void HandleAccessibleAction(TAccessibleNode& node) noexcept = 0;
 
 protected:
     ~TEventSink() = default;
@@ -191,6 +195,11 @@ public:
     // The window system's own error box (error icon, OK), modal to owner;
     // false where it has none, and the layer shows its own.
     virtual bool ShowSystemErrorBox(TNativeWindow owner, const std::string& title, const std::string& message) = 0;
+
+    // Where the layer announces its accessible tree (Accessibility.h); null
+    // where the window system maps nothing of it, or no assistive
+    // technology can be reached.
+    virtual TAccessibility* Accessibility() { return nullptr; }
 };
 
 // Opens the display; throws EWindowSystemUnavailable if there is none.

@@ -56,13 +56,26 @@ bool TranslateButton(const XButtonEvent& button, TWindowEvent& event) {
 
 void X11WindowSystem::WaitAndDispatch() {
     TWindowEvent event;
-    NextEvent(event);
-    if (FSink) FSink->HandleWindowEvent(event);
+    if (NextEvent(event)) {
+        if (FSink) FSink->HandleWindowEvent(event);
+    } else if (TAccessibleNode* action = FAccessibility->TakeAction()) {
+        if (FSink) FSink->HandleAccessibleAction(*action);
+    }
+    if (FAccessibility) FAccessibility->ReportChanges();
 }
 
-void X11WindowSystem::NextEvent(TWindowEvent& event) {
+bool X11WindowSystem::AwaitXServingBus() {
+    while (XPending(FDisplay) == 0) {
+        if (FAccessibility->HasAction()) return false;
+        if (!FAccessibility->WaitServingBus()) return true;  // no bridge: XNextEvent waits
+    }
+    return true;
+}
+
+bool X11WindowSystem::NextEvent(TWindowEvent& event) {
     XEvent xevent;
     do {
+        if (FAccessibility && !AwaitXServingBus()) return false;
         XNextEvent(FDisplay, &xevent);
         event = TWindowEvent{};
         event.Window = xevent.xany.window;
@@ -70,6 +83,7 @@ void X11WindowSystem::NextEvent(TWindowEvent& event) {
     if (event.Time) FEventTime = event.Time;
     if (event.Kind == TEventKind::MouseDown || event.Kind == TEventKind::MouseUp)
         FButtonsHeld = event.Shift.Contains(ssLeft) || event.Shift.Contains(ssMiddle) || event.Shift.Contains(ssRight);
+    return true;
 }
 
 bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
@@ -125,6 +139,7 @@ bool X11WindowSystem::TranslateFocus(const XFocusChangeEvent& focus, TWindowEven
     // Into a window inside ours the keys still come to us.
     if (!state || focus.detail == NotifyInferior) return false;
     bool given = focus.detail != NotifyPointer && focus.detail != NotifyPointerRoot && focus.detail != NotifyDetailNone;
+    if (FAccessibility && !state->Parent) FAccessibility->WindowFocus(focus.window, focus.type == FocusIn);
     if (focus.type == FocusIn) {
         state->FocusGiven = given;
         return false;
@@ -142,7 +157,9 @@ bool X11WindowSystem::TranslateLeave(const XCrossingEvent& leave, TWindowEvent& 
     if (!state || leave.detail == NotifyInferior || leave.mode == NotifyGrab) return false;
     event.Kind = TEventKind::FocusLost;
     // focus: the keys went to this window or one inside it until now.
-    return leave.focus && !state->FocusGiven;
+    bool keysLeave = leave.focus && !state->FocusGiven;
+    if (keysLeave && FAccessibility && !state->Parent) FAccessibility->WindowFocus(leave.window, false);
+    return keysLeave;
 }
 
 bool X11WindowSystem::TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event) {

@@ -36,9 +36,11 @@ X11WindowSystem::X11WindowSystem(Display* display, X11FontConfigLoader fontConfi
     FGC = CreateDrawingGC(BlackPixel(display, FScreen));
     // A held key repeats its presses only: a held space bar clicks once, on release.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
+    FAccessibility = X11Accessibility::OpenIfBusReachable(display, FRoot);
 }
 
 X11WindowSystem::~X11WindowSystem() {
+    FAccessibility.reset();
     FFontConfig.Wait();
     if (FTextDraw) XftDrawDestroy(FTextDraw);
     for (auto& [window, state] : FWindows)

@@ -3,12 +3,14 @@
 // one GC per colour drawn with, Xft fonts, and a table of the windows it made.
 #include "Colors.h"
 #include "WindowSystem.h"
+#include "X11Accessibility.h"
 #include "X11Atoms.h"
 #include "X11FontConfigLoader.h"
 #include "X11PixelFormat.h"
 
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -61,6 +63,8 @@ public:
     // X11 has no error box of its own: the layer shows one.
     bool ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string&) override { return false; }
 
+    TAccessibility* Accessibility() override { return FAccessibility.get(); }
+
 private:
     struct WindowState {
         Window Parent = 0;          // 0: a top-level window
@@ -79,7 +83,11 @@ private:
     GC CreateDrawingGC(unsigned long pixel);
     WindowState* Find(Window window);
     void ForgetWindow(Window window);
-    void NextEvent(TWindowEvent& event);
+    // False when an action of an assistive technology came first.
+    bool NextEvent(TWindowEvent& event);
+    // Serves the accessibility bus until X has an event queued (true) or
+    // an action is queued (false).
+    bool AwaitXServingBus();
     std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long count);
     bool WindowManagerRuns();
     void RequestFrameExtents(Window window);
@@ -118,4 +126,6 @@ private:
     // buttons are held after it.
     Time FEventTime = CurrentTime;
     bool FButtonsHeld = false;
+    // Made only where an accessibility bus can be reached.
+    std::unique_ptr<X11Accessibility> FAccessibility;
 };

@@ -1,0 +1,46 @@
+// What the controls tell assistive technology (TAccessibleNode): read from
+// the controls themselves whenever asked, so the tree is always the
+// component tree as it stands.
+#include "TApplication.h"
+#include "TButton.h"
+#include "TForm.h"
+
+namespace {
+
+const TForm* TopLevelForm(const TControl& control) {
+    const TControl* top = &control;
+    while (top->Parent()) top = top->Parent();
+    return dynamic_cast<const TForm*>(top);
+}
+
+}  // namespace
+
+TAccessibleNode* TControl::AccessibleParent() const { return FParent; }
+
+TAccessibleStates TControl::AccessibleStates() const {
+    TAccessibleStates states;
+    states.Visible = Visible;
+    return states;
+}
+
+TNativeWindow TControl::AccessibleWindow() {
+    TWinControl* host = HostWindow();
+    return host && host->HandleAllocated() ? host->Handle() : 0;
+}
+
+TAccessibleNode* TWinControl::AccessibleChild(int index) const {
+    return index >= 0 && index < ControlCount() ? Controls(index) : nullptr;
+}
+
+TAccessibleNode* TForm::AccessibleParent() const {
+    if (Parent()) return Parent();
+    return HandleAllocated() ? Application : nullptr;
+}
+
+TAccessibleStates TButton::AccessibleStates() const {
+    TAccessibleStates states = TWinControl::AccessibleStates();
+    states.Focusable = true;
+    const TForm* form = TopLevelForm(*this);
+    states.FocusedInForm = form && form->ActiveControl == this;
+    return states;
+}
