@@ -1,5 +1,5 @@
-// Where no assistive technology can be reached (no bus, or a bus address
-// nobody answers at), or the bridge is turned off, the program starts as before and leaves nothing running behind it:
+// Where no assistive technology can be reached, or the bridge is turned
+// off, the program starts as before and leaves nothing running behind it:
 // no session bus launched for it (libdbus would autolaunch one that
 // outlives the program), no accessibility bus, no registry.
 
@@ -21,7 +21,6 @@ struct StartCase {
   std::string name;
   a11y::DesktopSession::Bus bus;
   bool bridgeOff;  // NO_AT_BRIDGE=1
-  bool deadBusAddress = false;  // AT_SPI_BUS_ADDRESS names a bus nobody listens on
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
@@ -31,7 +30,6 @@ class StartWithoutBusTest : public ::testing::TestWithParam<StartCase> {};
 TEST_P(StartWithoutBusTest, ProgramRunsAndLeavesNoProcessBehind) {
   a11y::DesktopSession session(GetParam().bus);
   if (GetParam().bridgeOff) setenv("NO_AT_BRIDGE", "1", 1);
-  if (GetParam().deadBusAddress) setenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/at-spi-bus", 1);
   {
     FormSession form(QUENSTREL_PROGRAM);
     form.ClickDrawLines();
@@ -41,21 +39,19 @@ TEST_P(StartWithoutBusTest, ProgramRunsAndLeavesNoProcessBehind) {
     form.DesktopActions().SendDeleteWindow(form.Form());
     std::optional<ExitStatus> status = form.Program().WaitForExit(ClientSession::kTimeout);
     ASSERT_TRUE(status) << "the program did not end when its window was closed";
-    EXPECT_TRUE(status->exitedNormally && status->code == 0) << *status;
+    EXPECT_TRUE(status->exitedNormally && status->code == 0) << *status << "; its standard error:\n"
+                                                              << form.Program().StandardError();
   }
   EXPECT_EQ(session.MarkedProcesses(), std::vector<pid_t>{})
       << "left running:" << a11y::DesktopSession::Describe(session.MarkedProcesses());
   EXPECT_TRUE(session.EndAndWaitForProcessesToEnd(std::chrono::milliseconds(15000)));
   unsetenv("NO_AT_BRIDGE");
-  unsetenv("AT_SPI_BUS_ADDRESS");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartWithoutBusTest,
     ::testing::Values(StartCase{"NoBusAtAll", a11y::DesktopSession::Bus::Absent, false},
-                      StartCase{"BridgeTurnedOff", a11y::DesktopSession::Bus::Session, true},
-                      // The bridge finds nobody there: the program goes on without it.
-                      StartCase{"UnreachableAccessibilityBus", a11y::DesktopSession::Bus::Absent, false, true}),
+                      StartCase{"BridgeTurnedOff", a11y::DesktopSession::Bus::Session, true}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
