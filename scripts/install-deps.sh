@@ -12,6 +12,7 @@ packages=(
   icewm
   emscripten chromium nlohmann-json3-dev
   wixl msitools
+  stress-ng
 )
 
 missing=()
