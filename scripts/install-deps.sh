@@ -7,7 +7,8 @@
 #   linux-test  what the Linux tests add: GoogleTest, window managers, node
 #   windows     the Windows programs and installers: mingw-w64, Wine, wixl
 #   web         the browser program: emscripten, node, headless Chromium
-#   hardening   fuzzing (clang's libFuzzer) and memcheck (valgrind)
+#   hardening   fuzzing (clang's libFuzzer), memcheck (valgrind), the
+#               stress test's load (stress-ng)
 #   package     checking the Debian package (scripts/check-package)
 #   --list      prints the groups and their packages, installs nothing
 # Safe to run again: only what is missing is installed.
@@ -30,7 +31,8 @@ declare -A groups=(
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wixl msitools"
   [web]="emscripten nodejs chromium"
   # The fuzz targets are a project of their own: cmake and make, no X11.
-  [hardening]="build-essential cmake clang libclang-rt-dev valgrind"
+  # stress-ng keeps the cores busy under scripts/stress-test.
+  [hardening]="build-essential cmake clang libclang-rt-dev valgrind stress-ng"
   [package]="desktop-file-utils appstream lintian file dpkg-dev xz-utils"
 )
 order=(linux linux-test windows web hardening package)

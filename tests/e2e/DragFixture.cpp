@@ -5,7 +5,6 @@
 #include <string>
 
 #include "ImageAssertions.h"
-#include "WaitUntil.h"
 
 using namespace e2e;
 
@@ -73,7 +72,7 @@ void DragFixture::Perform(const DragStep& step) {
       break;
     case DragStep::Kind::Expect:
       WaitUntilCaughtUp();
-      EXPECT_TRUE(ShowsNow(step.scene));
+      EXPECT_TRUE(Eventually([&] { return ShowsNow(step.scene); }));
       break;
   }
 }
@@ -83,9 +82,8 @@ void DragFixture::StartFromFreshScene() {
   ASSERT_TRUE(Session().RepaintWholeWindowAndWaitFor(WipedClient()))
       << "a repaint of the whole window did not wipe it";
   Session().ClickDrawLines();
-  const DragScene fresh = Lines(form::kRedColumn, form::kBlueColumn);
-  WaitUntil([&] { return bool(ShowsNow(fresh)); }, ClientSession::kTimeout);
-  ASSERT_TRUE(ShowsNow(fresh)) << "after clicking \"Draw Lines\"";
+  ASSERT_TRUE(Eventually([&] { return ShowsNow(Lines(form::kRedColumn, form::kBlueColumn)); }))
+      << "after clicking \"Draw Lines\"";
 }
 
 void DragFixture::WaitUntilCaughtUp() {

@@ -53,13 +53,13 @@ TEST_F(DragGrabNothingTest, PressesBesideTheLinesGrabNothing) {
 
 TEST_F(DragGrabNothingTest, NoLineToGrabBeforeDrawLinesOrAfterARepaintWipedThem) {
   PressWhereTheLinesWouldBe();
-  EXPECT_TRUE(SamePixels(WipedClient(), Session().CaptureClient()))
+  EXPECT_TRUE(SamePixels(WipedClient(), Session().SettledClient()))
       << "before the first \"Draw Lines\"";
 
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
   ASSERT_TRUE(Session().RepaintWholeWindowAndWaitFor(WipedClient()));
   PressWhereTheLinesWouldBe();
-  EXPECT_TRUE(SamePixels(WipedClient(), Session().CaptureClient())) << "after a repaint";
+  EXPECT_TRUE(SamePixels(WipedClient(), Session().SettledClient())) << "after a repaint";
 
   // The columns were kept all along: "Draw Lines" alone brings the lines back.
   Session().ClickDrawLines();

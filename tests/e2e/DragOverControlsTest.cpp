@@ -53,6 +53,8 @@ class DragOverControlsTest : public DragFixture {
 
 TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
+  // The system's button may still be drawing itself let go after the click.
+  Session().SettledClient();
   const RgbImage button1Before = Session().LookOfClient(form::kButton1);
 
   const int pastImage1 = form::kImage1.x + form::kImage1.width + 11;
@@ -61,7 +63,7 @@ TEST_F(DragOverControlsTest, CapturedDragSweepsImage1AndPassesBehindButton1) {
   EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, pastImage1)));
   EXPECT_TRUE(Image1LineBandSweptExcept(pastImage1)) << "Image1's band under the lines' rows";
   EXPECT_TRUE(Image1AboveTheLinesUntouched());
-  EXPECT_TRUE(SamePixels(button1Before, Session().LookOfClient(form::kButton1)))
+  EXPECT_TRUE(Eventually([&] { return SamePixels(button1Before, Session().LookOfClient(form::kButton1)); }))
       << "Button1 was painted over";
 }
 

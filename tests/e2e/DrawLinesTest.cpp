@@ -60,10 +60,10 @@ TEST_F(DrawLinesTest, PictureCopyMatchesImage1ExceptTheLineColumns) {
 
 TEST_F(DrawLinesTest, ClickingAgainChangesNothing) {
   ASSERT_NO_FATAL_FAILURE(ClickAndWaitForLines());
-  const RgbImage afterFirstClick = Session().CaptureClient();
+  // The lines may show before the system's button has shown itself let go.
+  const RgbImage afterFirstClick = Session().SettledClient();
   Session().ClickDrawLines();
-  Session().WaitUntilProgramCaughtUp();
-  EXPECT_TRUE(SamePixels(afterFirstClick, Session().CaptureClient()));
+  EXPECT_TRUE(SamePixels(afterFirstClick, Session().SettledClient()));
 }
 
 struct KeyStroke {
@@ -80,11 +80,10 @@ class DrawLinesKeyTest : public FormTest, public ::testing::WithParamInterface<K
 TEST_P(DrawLinesKeyTest, KeyClicksTheFocusedButtonOnlyWithoutModifiers) {
   Session().FocusForm();
   Session().TypeKey(GetParam().key, GetParam().modifiers);
-  Session().WaitUntilProgramCaughtUp();
   if (GetParam().clicks) {
-    EXPECT_TRUE(Session().ShowsLines(form::kRedColumn, form::kBlueColumn));
+    EXPECT_TRUE(Session().WaitForLines(form::kRedColumn, form::kBlueColumn));
   } else {
-    const RgbImage client = Session().CaptureClient();
+    const RgbImage client = Session().SettledClient();
     EXPECT_EQ(CountPixels(client, form::kPureRed) + CountPixels(client, form::kPureBlue), 0);
   }
 }
@@ -99,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // How long Button1 may take to show what the keys did to it: the system's
-// button under Wine paints once its window's queue is empty.
-constexpr std::chrono::milliseconds kButtonSettles{5000};
+// button under Wine paints once its window's queue is empty, which on a busy
+// machine may take seconds.
+constexpr std::chrono::milliseconds kButtonSettles = ClientSession::kTimeout;
 
 // One thing the user does at the keyboard, or to where the keys go.
 struct KeyAction {
@@ -174,18 +174,16 @@ TEST_P(ButtonFocusLossTest, SpaceHeldWhileTheFocusLeavesClicksNothingAndLeavesTh
   // focus moved, and presses it again: hold keys without repeats.
   XSession().Input().RepeatHeldKeys(false);
   Do(c.actions.front(), RgbImage());
-  Session().WaitUntilProgramCaughtUp();
-  const RgbImage buttonBefore = Session().CaptureClient(form::kButton1);
+  const RgbImage buttonBefore = Session().SettledClient().Crop(form::kButton1);
   for (auto it = c.actions.begin() + 1; it != c.actions.end(); ++it) {
     ASSERT_NO_FATAL_FAILURE(Do(*it, buttonBefore));
   }
-  Session().WaitUntilProgramCaughtUp();
-  const RgbImage client = Session().CaptureClient();
+  const RgbImage client = Session().SettledClient();
   EXPECT_EQ(CountPixels(client, form::kPureRed) + CountPixels(client, form::kPureBlue), 0)
       << "the space bar released after the focus left clicked the button";
-  const auto buttonAsBefore = [&] { return SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)); };
-  WaitUntil([&] { return bool(buttonAsBefore()); }, kButtonSettles);
-  EXPECT_TRUE(buttonAsBefore()) << "Button1 does not look as it did before the keys";
+  EXPECT_TRUE(Eventually([&] { return SamePixels(buttonBefore, Session().CaptureClient(form::kButton1)); },
+                         kButtonSettles))
+      << "Button1 does not look as it did before the keys";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
+#include "ClientSession.h"
 #include "RgbImage.h"
+#include "WaitUntil.h"
 
 namespace e2e {
 
@@ -20,5 +23,17 @@ using PixelFilter = std::function<bool(int x, int y)>;
                                         const PixelFilter& ignored = nullptr);
 
 int CountPixels(const RgbImage& image, Rgb colour);
+
+// Polls `check` (returning an AssertionResult) until it succeeds or
+// `timeout` passes, and returns its last answer: for a state the program,
+// or the system's button beside it, reaches in its own time on a busy
+// machine.
+template <class Check>
+::testing::AssertionResult Eventually(Check&& check,
+                                      std::chrono::milliseconds timeout = ClientSession::kTimeout) {
+  ::testing::AssertionResult last = ::testing::AssertionFailure() << "never checked";
+  WaitUntil([&] { return bool(last = check()); }, timeout);
+  return last;
+}
 
 }  // namespace e2e

@@ -39,19 +39,21 @@ TEST_P(RepaintTest, RepaintWipesTheSceneThereAndDrawLinesBringsItBack) {
   const RgbImage atStartUp = Session().CaptureClient();
   Session().ClickDrawLines();
   ASSERT_TRUE(Session().WaitForLines(form::kRedColumn, form::kBlueColumn));
-  const RgbImage withScene = Session().CaptureClient();
+  // The lines may show before the system's button has shown itself let go.
+  const RgbImage withScene = Session().SettledClient();
 
   const RgbImage repainted = RepaintedLook(atStartUp, withScene, covered);
   EXPECT_TRUE(wholeWindow ? Session().RepaintWholeWindowAndWaitFor(repainted)
                           : Session().ExposeAndWaitFor(covered, repainted))
       << "the repainted area does not show the window as it was before the scene";
   const auto insideCovered = [&](int x, int y) { return covered.Contains({x, y}); };
-  EXPECT_TRUE(SamePixels(withScene, Session().CaptureClient(), insideCovered))
+  EXPECT_TRUE(SamePixels(withScene, Session().SettledClient(), insideCovered))
       << "the scene changed outside the repainted area";
 
   Session().ClickDrawLines();
   ASSERT_TRUE(Session().WaitForLines(form::kRedColumn, form::kBlueColumn));
-  EXPECT_TRUE(SamePixels(withScene, Session().CaptureClient()));
+  EXPECT_TRUE(Eventually([&] { return SamePixels(withScene, Session().CaptureClient()); }))
+      << "\"Draw Lines\" did not bring the scene back as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(

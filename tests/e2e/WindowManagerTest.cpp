@@ -252,8 +252,13 @@ TEST_P(WindowManagerTest, TheWindowCarriesItsIconAndProcess) {
   Display* x = X();
   const Window form = Windows(x).WaitForTopLevel(form::kTitle, kTimeout);
 
-  EXPECT_EQ(IconSizes(CardinalProperty(x, form, "_NET_WM_ICON")), ThePlatform().windowIcons);
-  const std::vector<long> pid = CardinalProperty(x, form, "_NET_WM_PID");
+  // The window may be named before its other properties are set.
+  std::vector<std::string> icons;
+  WaitUntil([&] { return (icons = IconSizes(CardinalProperty(x, form, "_NET_WM_ICON"))) == ThePlatform().windowIcons; },
+            kTimeout);
+  EXPECT_EQ(icons, ThePlatform().windowIcons);
+  std::vector<long> pid;
+  WaitUntil([&] { return (pid = CardinalProperty(x, form, "_NET_WM_PID")).size() == 1; }, kTimeout);
   ASSERT_EQ(pid.size(), 1u);
   EXPECT_EQ(pid[0], program.Pid()) << "not the process that was started";
 }

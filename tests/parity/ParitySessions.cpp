@@ -27,8 +27,9 @@ std::string FileName(const std::string& action) {
 }
 
 // How long a difference may show before it counts: far longer than any
-// program takes to draw what it was given, paid only on a failure.
-constexpr std::chrono::milliseconds kSettling{5000};
+// program takes to draw what it was given, even on a busy machine where
+// Wine's program may wait seconds for the processor; paid only on a failure.
+constexpr std::chrono::milliseconds kSettling = e2e::ClientSession::kTimeout;
 
 e2e::Rect Overlap(const e2e::Rect& a, const e2e::Rect& b) {
   const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);

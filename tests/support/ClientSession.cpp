@@ -1,6 +1,7 @@
 #include "ClientSession.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "FormLayout.h"
 #include "WaitUntil.h"
@@ -71,14 +72,23 @@ bool ClientSession::WaitWhileRunning(const std::function<bool()>& shown) {
   return seen;
 }
 
-bool ClientSession::WaitUntilSettled() {
+RgbImage ClientSession::SettledClient() {
+  RgbImage settled;
+  if (!WaitUntilSettled(settled))
+    throw std::runtime_error("the client area did not settle: it changed across every catch-up for " +
+                             std::to_string(kTimeout.count()) + " ms");
+  return settled;
+}
+
+bool ClientSession::WaitUntilSettled(RgbImage& settled) {
   RgbImage previous = CaptureClient();
   return WaitUntil(
       [&] {
-        RgbImage current = CaptureClient();
-        const bool same = SamePixels(previous, current);
-        previous = std::move(current);
-        return same;
+        WaitUntilProgramCaughtUp();
+        settled = CaptureClient();
+        if (SamePixels(previous, settled)) return true;
+        previous = settled;
+        return false;
       },
       kTimeout);
 }

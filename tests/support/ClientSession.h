@@ -85,6 +85,11 @@ class ClientSession {
   // The same at a corner of Image1, showing what it shows now. Throws
   // std::runtime_error if the program does not catch up in time.
   void WaitUntilProgramCaughtUp();
+  // The client area once the program has drawn everything it was given:
+  // the same before and after a catch-up (the system's push button may
+  // still be drawing itself let go when the program's own drawing shows).
+  // Throws std::runtime_error if it does not settle in time.
+  RgbImage SettledClient();
 
   // Whether the program still runs: its process, or (in a browser) the
   // page, with no JavaScript error escaped to it.
@@ -97,8 +102,9 @@ class ClientSession {
   // Polls `shown` until it holds, the program stops running, or kTimeout
   // passes.
   bool WaitWhileRunning(const std::function<bool()>& shown);
-  // Waits until two captures of the client area in a row are the same.
-  bool WaitUntilSettled();
+  // Waits until the client area shows the same before and after the
+  // program catches up, and leaves that look in `settled`.
+  bool WaitUntilSettled(RgbImage& settled);
   // Polls until the client `area` shows `expected` (Button1 as it is).
   bool WaitUntilShown(const Rect& area, const RgbImage& expected);
 };

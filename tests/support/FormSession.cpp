@@ -95,7 +95,8 @@ void FormSession::AwaitForm() {
   client_ = {0, 0, onRoot.width, onRoot.height};
   if (!WaitWhileRunning([this] { return Painted(); }))
     throw StartFailure("painted Image1 and Button1");
-  if (!WaitUntilSettled()) throw StartFailure("finished painting its window");
+  RgbImage settled;
+  if (!WaitUntilSettled(settled)) throw StartFailure("finished painting its window");
 }
 
 std::runtime_error FormSession::StartFailure(const std::string& awaited) {
@@ -156,6 +157,8 @@ bool FormSession::RepaintWholeWindowAndWaitFor(const RgbImage& expected) {
 }
 
 bool FormSession::CatchUpShowing(const Rect& quietArea, const RgbImage& expected) {
+  if (!ExposeAndWaitFor(quietArea, expected)) return false;
+  if (platform_.kind != Platform::Kind::Wine) return true;
   return ExposeAndWaitFor(quietArea, expected);
 }
 

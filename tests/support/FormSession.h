@@ -78,9 +78,14 @@ class FormSession : public ClientSession {
   // Covers and uncovers `quietArea` and waits until it shows `expected`
   // again: events reach the program in the order they were made, so once
   // it has repainted after the uncovering it has handled everything
-  // before. (Wine, too, puts the area back only once the program has
-  // emptied its message queue: it sends its copy of a window to the X
-  // server when the program waits for messages.)
+  // before. Under Wine, twice: Wine puts an uncovered area back from its
+  // copy of the window as soon as it reads the Expose event, and on a busy
+  // machine it reads that in one batch with the input sent just before,
+  // not yet handled; the X server copies the pixels from the memory the
+  // program draws into when it gets to the request, so the area may show
+  // again beside a button still drawn pressed or a scene half redrawn.
+  // Wine reads the next events only once the program waits for messages,
+  // having handled and drawn that input: the second uncovering shows then.
   bool CatchUpShowing(const Rect& quietArea, const RgbImage& expected) override;
 
   bool ProgramRunning() override { return program_->IsRunning(); }

@@ -29,7 +29,8 @@ void WebSession::AwaitForm() {
   client_ = {0, 0, canvas->width, canvas->height};
   if (!WaitWhileRunning([this] { return Painted(); }))
     throw StartFailure("painted the form and Image1");
-  if (!WaitUntilSettled()) throw StartFailure("finished painting its window");
+  RgbImage settled;
+  if (!WaitUntilSettled(settled)) throw StartFailure("finished painting its window");
 }
 
 bool WebSession::Painted() {
