@@ -32,9 +32,11 @@ constexpr Device kPhone{"Phone", 390, 844, 3};
 constexpr Device kTablet{"Tablet", 820, 1180, 2};
 
 // Screen pixels (CSS pixels of the visual viewport) from a line at which a
-// finger lands "beside" it, and at which it lands beside no line: well
-// inside and well outside the reach the layer gives a finger (24).
-constexpr double kBesideOnScreen = 8;
+// finger lands "beside" it, and at which it lands beside no line: inside
+// and well outside the reach the layer gives a finger (24 screen pixels).
+// On a phone the form is shown smaller, so "beside" is more than 24 client
+// pixels away there: only a reach turned into client pixels grabs.
+constexpr double kBesideOnScreen = 16;
 constexpr double kFarOnScreen = 40;
 
 constexpr int kRow = 200;  // below Image1, above Button1
@@ -199,20 +201,23 @@ TEST_P(BrowserTouchTest, OnlyThePointerThatStartedTheDragDrivesIt) {
     std::function<void()> meanwhile;
     DragScene shows;
   };
+  // The first finger's first motion: to column 70, or beside it if the
+  // finger landed there (a move to where it is would be no motion).
+  const int first = BesideRed().x == 70 ? 72 : 70;
   const Point atFifty{50, kRow};
-  const DragScene firstFingerAtFifty = Lines(50, form::kBlueColumn).WithTrailAt(60);
+  const DragScene firstFingerAtFifty = Lines(50, form::kBlueColumn).WithTrailAt(first);
   const std::vector<Row> rows = {
       {"SecondFingerOnEmptyCanvas",
        [&] {
-         Touch("touchStart", {{1, {60, kRow}}, {2, kEmptyBackground}});
+         Touch("touchStart", {{1, {first, kRow}}, {2, kEmptyBackground}});
          Touch("touchMove", {{1, atFifty}, {2, kEmptyBackground + Point{50, 0}}});
          Touch("touchEnd");
        },
        firstFingerAtFifty},
       {"SecondFingerOnTheBlueLine",
        [&] {
-         Touch("touchStart", {{1, {60, kRow}}, {2, BesideBlue()}});
-         Touch("touchMove", {{1, {60, kRow}}, {2, {300, kRow}}});
+         Touch("touchStart", {{1, {first, kRow}}, {2, BesideBlue()}});
+         Touch("touchMove", {{1, {first, kRow}}, {2, {300, kRow}}});
          Touch("touchMove", {{1, atFifty}, {2, {300, kRow}}});
          Touch("touchEnd");
        },
@@ -235,14 +240,15 @@ TEST_P(BrowserTouchTest, OnlyThePointerThatStartedTheDragDrivesIt) {
          Mouse("mouseMoved", atFifty, "none", 0);
          Mouse("mouseMoved", {30, kRow}, "none", 0);
        },
-       Lines(60, form::kBlueColumn).WithTrailAt(form::kRedColumn)},
+       Lines(first, form::kBlueColumn).WithTrailAt(form::kRedColumn)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_NO_FATAL_FAILURE(StartFromFreshScene());
     Touch("touchStart", {{1, BesideRed()}});
-    Touch("touchMove", {{1, {60, kRow}}});
-    ASSERT_TRUE(ShowsSoon(Lines(60, form::kBlueColumn).WithTrailAt(form::kRedColumn))) << "the first finger's drag";
+    Touch("touchMove", {{1, {first, kRow}}});
+    ASSERT_TRUE(ShowsSoon(Lines(first, form::kBlueColumn).WithTrailAt(form::kRedColumn)))
+        << "the first finger's drag; " << Place();
     row.meanwhile();
     // The scene comes, and stays once the page has handled everything.
     EXPECT_TRUE(ShowsSoon(row.shows));
