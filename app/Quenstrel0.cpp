@@ -56,9 +56,41 @@ void TForm1::Button1Click(TObject *Sender)
     DrawLine(BlueX, clBlue);
 }
 //---------------------------------------------------------------------------
+// A finger covers many pixels: it presses on the nearest red or blue pixel
+// within its reach (of two as near, the upper, then the left one), or where
+// it is if there is none. Rings of growing size, read outwards until no
+// nearer pixel can follow.
+static void NearestLinePixel(int &X, int &Y, int Reach)
+{
+    int Nearest = Reach * Reach + 1;
+    int NearestX = X, NearestY = Y;
+    for (int Ring = 0; Ring <= Reach && Ring * Ring < Nearest; Ring++)
+        for (int DY = -Ring; DY <= Ring; DY++)
+        {
+            int Step = DY == -Ring || DY == Ring ? 1 : 2 * Ring;
+            for (int DX = -Ring; DX <= Ring; DX += Step)
+            {
+                int Distance = DX * DX + DY * DY;
+                if (Distance >= Nearest)
+                    continue;
+                TColor Pixel = Form1->Canvas->Pixels[X + DX][Y + DY];
+                if (Pixel == clRed || Pixel == clBlue)
+                {
+                    Nearest = Distance;
+                    NearestX = X + DX;
+                    NearestY = Y + DY;
+                }
+            }
+        }
+    X = NearestX;
+    Y = NearestY;
+}
+//---------------------------------------------------------------------------
 // A line is grabbed by the colour shown under the pointer, not by its column.
 void TForm1::FormMouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (Shift.Contains(ssTouch))
+        NearestLinePixel(X, Y, Mouse->TouchReach);
     TColor Pixel = Canvas->Pixels[X][Y];
     if (Pixel == clRed)
     {

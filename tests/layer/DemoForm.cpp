@@ -30,9 +30,18 @@ void TDemoForm::BoomButtonClick(TObject *)
     throw Exception("Boom from the handler");
 }
 //---------------------------------------------------------------------------
-void TDemoForm::FormMouseDown(TObject *, TMouseButton, TShiftState, int X, int Y)
+// A right press paints a grid of small marks from the press point on
+// instead: more drawing in one event than a backend may hold back at once.
+void TDemoForm::FormMouseDown(TObject *, TMouseButton Button, TShiftState, int X, int Y)
 {
     Canvas->Brush->Color = clRed;
-    Canvas->FillRect(Bounds(X - MarkSize / 2, Y - MarkSize / 2, MarkSize, MarkSize));
+    if (Button != mbRight)
+    {
+        Canvas->FillRect(Bounds(X - MarkSize / 2, Y - MarkSize / 2, MarkSize, MarkSize));
+        return;
+    }
+    for (int Row = 0; Row < GridRows; Row++)
+        for (int Column = 0; Column < GridColumns; Column++)
+            Canvas->FillRect(Bounds(X + Column * GridStep, Y + Row * GridStep, GridMarkSize, GridMarkSize));
 }
 //---------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 #define DemoFormH
 //---------------------------------------------------------------------------
 // The error box demo's form: a button whose handler fails, and a press on
-// the form that paints a red square, to show the form still works after.
+// the form that paints a red square, to show the form still works after
+// (a right press: a grid of red marks).
 #include "Forms.h"
 //---------------------------------------------------------------------------
 class TDemoForm : public TForm
@@ -28,6 +29,12 @@ public:
     explicit TBrokenDemoForm(TComponent *Owner) : TDemoForm(Owner) {}
     const char *ClassName() const override { return "TBrokenDemoForm"; }
 };
+//---------------------------------------------------------------------------
+// The grid a right press paints: marks of GridMarkSize pixels, GridStep apart.
+const int GridRows = 12;
+const int GridColumns = 30;
+const int GridStep = 4;
+const int GridMarkSize = 2;
 //---------------------------------------------------------------------------
 extern TDemoForm *DemoForm;
 extern TBrokenDemoForm *BrokenDemoForm;

@@ -80,6 +80,7 @@ public:
     // layer made. The fake then answers with a close request for the last
     // top-level window, so a modal loop cannot spin for ever.
     int EmptyQueueReads = 0;
+    int PixelReads = 0;
 
     // Forgets what was recorded (windows stay known, to catch stale ids).
     void ClearRecords() {
@@ -91,6 +92,7 @@ public:
         SystemErrorBoxes.clear();
         HasSystemErrorBox = false;
         EmptyQueueReads = 0;
+        PixelReads = 0;
         FQueue.clear();
         FPixels.clear();
     }
@@ -198,6 +200,7 @@ public:
     }
     TColor ReadPixel(TNativeWindow window, int x, int y) override {
         CheckWindow(window, "ReadPixel");
+        ++PixelReads;
         auto it = FPixels.find({window, x, y});
         return it == FPixels.end() ? clInvalidPixel : it->second;
     }

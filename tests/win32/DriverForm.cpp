@@ -2,6 +2,7 @@
 #include "DriverForm.h"
 
 #include "GdiObjects.h"
+#include "PenAndTouch.h"
 
 #include <cstdio>
 //---------------------------------------------------------------------------
@@ -41,8 +42,11 @@ void TDriverForm::FormMouseMove(TObject *, TShiftState Shift, int X, int)
     Canvas->FillRect(Bounds(X - MarkSize / 2, MarkTop, MarkSize, MarkSize));
 }
 //---------------------------------------------------------------------------
-void TDriverForm::FormMouseDown(TObject *, TMouseButton Button, TShiftState, int, int)
+void TDriverForm::FormMouseDown(TObject *, TMouseButton Button, TShiftState Shift, int, int)
 {
+    Report("press: touch %d, pen %d, reach %d", Shift.Contains(ssTouch), Shift.Contains(ssPen), Mouse->TouchReach);
+    if (Button == mbMiddle)
+        SendTouchAndPenPresses();
     if (Button != mbRight)
         return;
     static int NextColor = 0x800000;  // every press draws in colours not drawn in before

@@ -9,7 +9,10 @@
 //   otherwise;
 // - a right press draws many lines, each in a colour of its own, and
 //   reports how many GDI objects the process holds more afterwards;
-// - each repaint and each focus loss of the window is reported.
+// - each repaint and each focus loss of the window is reported;
+// - every press is reported with its pointer's kind (touch, pen) and the
+//   finger's reach; a middle press then sends a finger's and a pen's press
+//   as Windows makes them.
 #include "Forms.h"
 //---------------------------------------------------------------------------
 class TDriverForm : public TForm

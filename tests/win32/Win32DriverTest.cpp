@@ -221,6 +221,20 @@ TEST_F(Win32Driver, RestoringTheDoubleBufferedWindowErasesNothingOnScreen) {
   EXPECT_EQ(std::stoi(erase[1]), 0) << "the erase painted on screen: " << erase.str();
 }
 
+// Mouse messages that Windows makes from a finger or a pen carry a
+// signature in their extra information: the layer's shift state says so,
+// and a finger's press carries its reach. The driver's middle press sends
+// a finger's press and then a pen's.
+TEST_F(Win32Driver, PressesFromAFingerAndAPenSayWhatMadeThem) {
+  const std::size_t from = Session().ReportLength();
+  Session().Input().Click(Session().ToRoot({200, 150}), MouseButton::Middle);
+  const auto found = Session().WaitForReport(
+      std::regex("press: touch 0, pen 0, reach 0[\\s\\S]*?press: touch 1, pen 0, reach 24[\\s\\S]*?"
+                 "press: touch 0, pen 1, reach 0"),
+      from);
+  EXPECT_TRUE(found) << "the presses were reported as:\n" << Session().Program().StandardError().substr(from);
+}
+
 TEST_F(Win32Driver, TheFormHearsOfItsFocusLoss) {
   Session().DesktopActions().GiveInputFocus(Session().Form());
   Session().MoveOverWindowAndReadMark();  // the driver has handled everything before

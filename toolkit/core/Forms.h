@@ -6,3 +6,4 @@
 #include "TButton.h"
 #include "TForm.h"
 #include "TImage.h"
+#include "TMouse.h"

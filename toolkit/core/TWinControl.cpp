@@ -4,6 +4,7 @@
 #include "TApplication.h"
 #include "TCanvas.h"
 #include "TGraphicControl.h"
+#include "TMouse.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,7 +104,7 @@ void TWinControl::RouteMouse(const TWindowEvent& event) {
     case TEventKind::MouseDown:
         if (event.Button == mbLeft) SetCaptureControl(target);
         else if (!GetCaptureControl()) WindowSystem().ReleaseCapture();  // only the left button captures
-        target->MouseDown(event.Button, event.Shift, x, y);
+        PressWithReach(*target, event, x, y);
         break;
     case TEventKind::MouseUp:
         if (event.Button == mbLeft && GetCaptureControl()) SetCaptureControl(nullptr);
@@ -111,6 +112,15 @@ void TWinControl::RouteMouse(const TWindowEvent& event) {
         break;
     default: target->MouseMove(event.Shift, x, y); break;
     }
+}
+
+// Mouse->TouchReach holds the finger's reach for as long as its press is handled.
+void TWinControl::PressWithReach(TControl& target, const TWindowEvent& event, int x, int y) {
+    struct ReachOfPress {
+        explicit ReachOfPress(int reach) { Mouse->TouchReach = reach; }
+        ~ReachOfPress() { Mouse->TouchReach = 0; }
+    } reach(event.Shift.Contains(ssTouch) ? event.TouchReach : 0);
+    target.MouseDown(event.Button, event.Shift, x, y);
 }
 
 void TWinControl::KeyDown(TKey, TShiftState) {}

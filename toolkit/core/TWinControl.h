@@ -62,6 +62,7 @@ protected:
 
 private:
     void RouteMouse(const TWindowEvent& event);
+    void PressWithReach(TControl& target, const TWindowEvent& event, int x, int y);
     // Lets go of the window handles of this control and its children
     // without destroying them (the window system destroys children with
     // their parent).

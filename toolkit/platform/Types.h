@@ -42,7 +42,7 @@ inline TRect Bounds(int left, int top, int width, int height) {
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-enum TShiftFlag : std::uint8_t {
+enum TShiftFlag : std::uint16_t {
     ssShift = 1 << 0,
     ssAlt = 1 << 1,
     ssCtrl = 1 << 2,
@@ -50,11 +50,16 @@ enum TShiftFlag : std::uint8_t {
     ssRight = 1 << 4,
     ssMiddle = 1 << 5,
     ssDouble = 1 << 6,
+    // How the pointer event was made, where the window system says so:
+    // neither flag is a mouse (or a window system that cannot tell).
+    ssTouch = 1 << 7,
+    ssPen = 1 << 8,
 };
 
-// The modifier keys and pointer buttons held during an event.
+// The modifier keys and pointer buttons held during an event, and the
+// kind of pointer that made it.
 struct TShiftState {
-    std::uint8_t Bits = 0;
+    std::uint16_t Bits = 0;
 
     bool Contains(TShiftFlag flag) const { return (Bits & flag) != 0; }
     TShiftState& operator<<(TShiftFlag flag) { Bits |= flag; return *this; }

@@ -51,7 +51,17 @@ struct TWindowEvent {
     TShiftState Shift;
     TKey Key = keyOther;
     std::uint32_t Time = 0;  // milliseconds, for double-click detection
+    // A press with ssTouch: how far around (X, Y) the finger's contact
+    // reaches, in client pixels (kTouchReach screen pixels at the window's
+    // scale); 0 for every other event.
+    int TouchReach = 0;
 };
+
+// A finger's reach around the point a touch press reports, in screen pixels
+// of 1/96 inch (CSS pixels): half of the 48-pixel target that common touch
+// guidance asks for (about 9 mm), so a finger aimed at a thin mark lands
+// within it.
+constexpr int kTouchReach = 24;
 
 // Where the window system delivers events: the layer's dispatcher.
 class TEventSink {

@@ -4,10 +4,15 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
-TShiftState ShiftFrom(int buttons, int modifiers) {
+TShiftState ShiftFrom(int buttons, int modifiers, int pointer) {
     TShiftState shift;
+    if (pointer == ppTouch) shift << ssTouch;
+    if (pointer == ppPen) shift << ssPen;
     if (modifiers & 1) shift << ssShift;
     if (modifiers & 2) shift << ssCtrl;
     if (modifiers & 4) shift << ssAlt;
@@ -39,6 +44,33 @@ bool Translate(int kind, int button, TWindowEvent& event) {
     }
 }
 
+// A finger's reach in client pixels: screen pixels over the window's scale.
+int TouchReachAt(double screenScale) {
+    if (!(screenScale > 0.01 && screenScale < 100)) screenScale = 1;  // no scale the page can have
+    return std::max(1, static_cast<int>(std::lround(kTouchReach / screenScale)));
+}
+
+// The browser sends a move at the position of the one before when the
+// pointer leaves its window during a drag; the program gets one move per
+// motion, as on the desktop.
+class TMoveFilter {
+public:
+    bool Repeats(const TWindowEvent& event) const {
+        return event.Kind == TEventKind::MouseMove && FKnown && event.Window == FLast.Window &&
+               event.X == FLast.X && event.Y == FLast.Y && event.Shift.Bits == FLast.Shift.Bits;
+    }
+    void Delivered(const TWindowEvent& event) {
+        FLast = event;
+        FKnown = true;
+    }
+
+private:
+    TWindowEvent FLast;
+    bool FKnown = false;
+};
+
+TMoveFilter moveFilter;
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_flush() {
@@ -46,15 +78,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_flush() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_event(int kind, int window, int x, int y, int button, int buttons,
-                                                   int modifiers, double time, int width, int height) {
+                                                   int modifiers, double time, int width, int height,
+                                                   int pointer, double screenScale) {
     WebWindowSystem* windowSystem = WebWindowSystem::Current();
     TWindowEvent event;
     if (!windowSystem || !Translate(kind, button, event)) return;
     event.Window = TNativeWindow(window);
     event.X = x;
     event.Y = y;
-    event.Shift = ShiftFrom(buttons, modifiers);
+    event.Shift = ShiftFrom(buttons, modifiers, pointer);
     event.Time = time > 0 && time < 1e15 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(time)) : 0;
     event.Area = Bounds(0, 0, width, height);
+    if (event.Kind == TEventKind::MouseDown && pointer == ppTouch) event.TouchReach = TouchReachAt(screenScale);
+    const bool pointerEvent = kind == pePointerDown || kind == pePointerMove || kind == pePointerUp;
+    if (pointerEvent) {
+        if (moveFilter.Repeats(event)) return;
+        moveFilter.Delivered(event);
+    }
     windowSystem->Deliver(event);
 }

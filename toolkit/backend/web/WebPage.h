@@ -50,9 +50,11 @@ void qs_page_alert(const char* message);
 
 // Called by the page: draws what is queued.
 void qs_page_flush();
-// Called by the page for every event; kinds as TPageEvent.
+// Called by the page for every event; kinds as TPageEvent. A pointer
+// event names what made it (a TPagePointer) and the screen pixels per
+// client pixel of its window.
 void qs_page_event(int kind, int window, int x, int y, int button, int buttons, int modifiers, double time,
-                   int width, int height);
+                   int width, int height, int pointer, double screenScale);
 }
 
 // The events the page sends. Buttons as the DOM numbers them (0 left, 1
@@ -64,3 +66,5 @@ void qs_page_event(int kind, int window, int x, int y, int button, int buttons, 
 enum TPageDrawing { pdFillRect = 1, pdDrawImage = 2 };
 
 enum TPageEvent { pePointerDown = 1, pePointerMove, pePointerUp, peClick, peCaptureLost, peFocusLost, pePaint };
+
+enum TPagePointer { ppMouse = 0, ppTouch, ppPen };

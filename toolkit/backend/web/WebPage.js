@@ -9,6 +9,9 @@ var LibraryQuenstrelPage = {
     images: {},    // handle -> canvas holding the pixels
     colors: {},    // 0x00BBGGRR -> CSS colour text
     capture: null, // {handle, pointerId} while the program holds the capture
+    // The one pointer that drives the program, from its press until it
+    // lifts: {pointerId, button, last} (last: its last event the program got).
+    driver: null,
     programUrl: '',
     paints: 0,
 
@@ -45,9 +48,23 @@ var LibraryQuenstrelPage = {
       };
     },
 
-    send: function(kind, handle, x, y, button, buttons, modifiers, time, width, height) {
+    send: function(kind, handle, x, y, button, buttons, modifiers, time, width, height, pointer, scale) {
       if (!QS.deliver) QS.deliver = Module['_qs_page_event'];
-      QS.deliver(kind, handle, x | 0, y | 0, button | 0, buttons | 0, modifiers | 0, time || 0, width | 0, height | 0);
+      QS.deliver(kind, handle, x | 0, y | 0, button | 0, buttons | 0, modifiers | 0, time || 0, width | 0, height | 0,
+                 pointer | 0, scale || 1);
+    },
+
+    // What made a pointer event, as TPagePointer numbers it: 0 the mouse
+    // (or a kind the page does not know), 1 a finger, 2 a pen.
+    pointerKind: function(event) {
+      return event.pointerType === 'touch' ? 1 : event.pointerType === 'pen' ? 2 : 0;
+    },
+
+    // Screen pixels (CSS pixels of the visual viewport) per client pixel of
+    // the window: the form's scale on the page times the pinch zoom.
+    screenScale: function(state, box) {
+      var scale = state.width > 0 && box.width > 0 ? box.width / state.width : 1;
+      return typeof visualViewport !== 'undefined' && visualViewport ? scale * visualViewport.scale : scale;
     },
 
     // A pointer event in the window's client pixels; nothing is allocated
@@ -56,7 +73,8 @@ var LibraryQuenstrelPage = {
       var box = QS.boxOf(state);
       QS.send(kind, handle, Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top),
               event.button, event.buttons,
-              (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0), event.timeStamp);
+              (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0), event.timeStamp,
+              0, 0, QS.pointerKind(event), QS.screenScale(state, box));
     },
 
     css: function(color) {
@@ -110,7 +128,13 @@ var LibraryQuenstrelPage = {
 
     listen: function(handle, state) {
       var canvas = state.canvas;
+      QS.watchLifts();
+      // A pointer other than the driver (a second finger, a pen or the
+      // mouse pressed meanwhile) reaches the program not at all.
+      var other = function(event) { return QS.driver !== null && QS.driver.pointerId !== event.pointerId; };
       canvas.addEventListener('pointerdown', QS.guarded(function(event) {
+        if (other(event)) return;
+        QS.driver = {pointerId: event.pointerId, button: event.button, last: event};
         state.lastPointerId = event.pointerId;
         QS.sendPointer(1, handle, state, event);
       }));
@@ -119,6 +143,8 @@ var LibraryQuenstrelPage = {
       // A button pressed or released while another is held comes as a move
       // that names the button.
       canvas.addEventListener('pointermove', QS.guarded(function(event) {
+        if (other(event)) return;
+        if (QS.driver) QS.driver.last = event;
         if (event.button >= 0) {
           var bit = event.button === 0 ? 1 : event.button === 1 ? 4 : event.button === 2 ? 2 : 0;
           if (bit) {
@@ -126,6 +152,9 @@ var LibraryQuenstrelPage = {
             return QS.sendPointer(event.buttons & bit ? 1 : 3, handle, state, event);
           }
         }
+        // A driver that comes back with no button held was released where
+        // the page did not see it.
+        if (QS.driver && !event.buttons) QS.driver = null;
         // The browser merges the moves of one frame into one event; the
         // program sees every one of them, as on the desktop.
         var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
@@ -133,7 +162,21 @@ var LibraryQuenstrelPage = {
         for (var i = 0; i < moves.length; ++i) QS.sendPointer(2, handle, state, moves[i]);
       }));
       canvas.addEventListener('pointerup', QS.guarded(function(event) {
+        if (other(event)) return;
+        QS.driver = null;
         QS.sendPointer(3, handle, state, event);
+      }));
+      // The browser took the gesture over: the pointer is released where
+      // the program saw it last.
+      canvas.addEventListener('pointercancel', QS.guarded(function(event) {
+        var driver = QS.driver;
+        if (!driver || driver.pointerId !== event.pointerId) return;
+        QS.driver = null;
+        var last = driver.last;
+        QS.sendPointer(3, handle, state, {
+          clientX: last.clientX, clientY: last.clientY, button: driver.button, buttons: 0,
+          shiftKey: last.shiftKey, ctrlKey: last.ctrlKey, altKey: last.altKey, timeStamp: event.timeStamp,
+          pointerType: last.pointerType});
       }));
       canvas.addEventListener('lostpointercapture', QS.guarded(function(event) {
         // Follows every release too; only a capture the program still holds was taken away.
@@ -148,6 +191,18 @@ var LibraryQuenstrelPage = {
         state.fill = undefined;  // a restored context starts from its defaults
         QS.paint(handle);
       }));
+    },
+
+    // The driver lifted outside every canvas (a press without capture
+    // released elsewhere): the next pointer may drive.
+    watchLifts: function() {
+      if (QS.watchingLifts || typeof window === 'undefined') return;
+      QS.watchingLifts = true;
+      var lifted = function(event) {
+        if (QS.driver && QS.driver.pointerId === event.pointerId) QS.driver = null;
+      };
+      window.addEventListener('pointerup', lifted);
+      window.addEventListener('pointercancel', lifted);
     },
 
     paint: function(handle) {

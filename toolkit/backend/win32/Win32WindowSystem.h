@@ -85,6 +85,7 @@ private:
 
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static void MarkPenOrTouch(TWindowEvent& event);
     void HandlePaint(HWND window, WindowState& state);
     void HandleActivate(HWND window, WindowState& state, WPARAM wParam);
     void HandleFocus(HWND window, WindowState& state);

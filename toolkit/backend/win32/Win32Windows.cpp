@@ -324,8 +324,21 @@ bool Win32WindowSystem::HandleMouse(HWND window, UINT message, WPARAM wParam, LP
     event.Y = static_cast<short>(HIWORD(lParam));
     event.Shift = ShiftFromKeys(wParam, AltHeld());
     event.Time = static_cast<std::uint32_t>(GetMessageTime());
+    MarkPenOrTouch(event);
     Deliver(event);
     return true;
+}
+
+// Mouse messages that Windows makes from a pen or a finger carry a
+// signature in their extra information; bit 0x80 tells touch from pen. The
+// program is not DPI-aware: its client pixels are 1/96 inch, as the reach.
+void Win32WindowSystem::MarkPenOrTouch(TWindowEvent& event) {
+    const auto extra = static_cast<std::uint32_t>(GetMessageExtraInfo());
+    constexpr std::uint32_t kSignatureMask = 0xFFFFFF00, kPenOrTouchSignature = 0xFF515700, kTouchBit = 0x80;
+    if ((extra & kSignatureMask) != kPenOrTouchSignature) return;
+    if (!(extra & kTouchBit)) return void(event.Shift << ssPen);
+    event.Shift << ssTouch;
+    if (event.Kind == TEventKind::MouseDown) event.TouchReach = kTouchReach;
 }
 
 void Win32WindowSystem::HandlePaint(HWND window, WindowState& state) {

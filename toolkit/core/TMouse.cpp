@@ -1,0 +1,7 @@
+#include "TMouse.h"
+
+namespace {
+TMouse theMouse;
+}
+
+TMouse* Mouse = &theMouse;
