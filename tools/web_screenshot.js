@@ -44,7 +44,17 @@ function launchChromium() {
   const close = async () => {
     browser.kill();
     await exited;
-    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
+    // The browser's helpers (the page's service worker among them) may
+    // still write to the profile for a moment after it ended.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
+        return;
+      } catch (error) {
+        if (attempt === 20) return console.error(`Left ${profile} behind: ${error.message}`);
+        await new Promise(resolve => setTimeout(resolve, 100));
+      }
+    }
   };
   return {send, close};
 }
