@@ -301,6 +301,8 @@ var LibraryQuenstrelPage = {
         QS.paint(handle);
         var first = state.client.querySelector('button.qs-button');
         if (first) first.focus();
+        // The page may now do what waited for the form (its offline copy).
+        document.dispatchEvent(new Event('qs-shown'));
       }));
     })();
   },
