@@ -11,6 +11,7 @@ const path = require('path');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.ico': 'image/x-icon', '.png': 'image/png', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function serve(folder, port, onListening) {

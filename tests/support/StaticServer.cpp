@@ -63,7 +63,7 @@ std::string MediaTypeOf(const std::string& path) {
       {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"},
       {".wasm", "application/wasm"},         {".ico", "image/vnd.microsoft.icon"},
       {".png", "image/png"},                 {".css", "text/css"},
-      {".json", "application/json"}};
+      {".json", "application/json"},        {".webmanifest", "application/manifest+json"}};
   const auto found = types.find(std::filesystem::path(path).extension().string());
   return found == types.end() ? "application/octet-stream" : found->second;
 }
