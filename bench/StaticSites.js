@@ -7,7 +7,8 @@ const path = require('path');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.ico': 'image/x-icon', '.bmp': 'image/bmp',
+  '.ico': 'image/x-icon', '.bmp': 'image/bmp', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function serveFiles(files) {

@@ -118,7 +118,7 @@ async function timeFirstFrame(chromium, tab, address, picture) {
     for (let checked = 0; now() < deadline; await sleep(20)) {
       for (; checked < frames.length; ++checked) {
         const frame = frames[checked];
-        if (showsWholeFrame(decodePng(Buffer.from(frame.data, 'base64')), picture)) return frame.time - start;
+        if (frame.time >= start && showsWholeFrame(decodePng(Buffer.from(frame.data, 'base64')), picture)) return frame.time - start;
       }
     }
     throw new Error('no frame showed the picture and the button caption');
@@ -221,10 +221,28 @@ async function checkMergedMovesArrive(chromium, tab, firstStep, steps) {
 
 const mergedBlocks = 5;
 
+// The page's offline copy (a service worker that controls the page), once
+// the first visit made it; false for a page without one.
+async function waitForOfflineCopy(tab, site) {
+  if (!site.worker) return false;
+  await waitFor(() => tab.evaluate('!!(navigator.serviceWorker && navigator.serviceWorker.controller)')
+                         .catch(() => false), 'the service worker');
+  return true;
+}
+
 async function measurePage(chromium, site, steps, picture) {
   const tab = await openTab(chromium);
   try {
+    // A first visit: nothing of the site kept from an earlier round.
+    await tab.call('Storage.clearDataForOrigin', {origin: site.address.replace(/\/$/, ''), storageTypes: 'all'});
     const firstFrame = await timeFirstFrame(chromium, tab, site.address, picture);
+    // A repeat visit: the program's files from the offline copy, if any.
+    await waitForOfflineCopy(tab, site);
+    // Away first, so the screen shows none of the first visit's frames.
+    await tab.call('Page.navigate', {url: 'about:blank'});
+    await waitFor(() => tab.evaluate('location.href === "about:blank" && document.readyState === "complete"')
+                           .catch(() => false), 'a blank page');
+    const repeatFrame = await timeFirstFrame(chromium, tab, site.address, picture);
     await drawLinesAndGrabRed(tab);
     let step = 1;
     await motionToPixel(tab, step, warmUpSteps);  // JIT and caches warm, both pages alike
@@ -239,22 +257,27 @@ async function measurePage(chromium, site, steps, picture) {
     for (let block = 0; block < mergedBlocks; ++block, step += steps)
       merged.push(await cpuPerMergedStep(chromium, tab, step, steps));
     await mouse(tab, 'mouseReleased', client.left + redColumn(step - 1), client.top + grabRow, false);
-    return {firstFrame, latencies, perFrame, merged};
+    return {firstFrame, repeatFrame, latencies, perFrame, merged};
   } finally {
     await tab.close();
   }
 }
 
-// Both pages, each served on a port of its own.
+// Both pages, each served on a port of its own: the program's whole site
+// (with its manifest, icons and worker, where the build makes them).
+// `files` are what the transfer counts.
 async function sitesFor(siteFolder) {
   const programFiles = {
     '/index.html': path.join(siteFolder, 'index.html'), '/Quenstrel.js': path.join(siteFolder, 'Quenstrel.js'),
     '/Quenstrel.wasm': path.join(siteFolder, 'Quenstrel.wasm'), '/Quenstrel.ico': path.join(siteFolder, 'Quenstrel.ico')};
+  const wholeSite = {};
+  for (const name of fs.readdirSync(siteFolder)) wholeSite['/' + name] = path.join(siteFolder, name);
   const javascriptFiles = {
     '/index.html': path.join(__dirname, 'minimal_drag.html'), '/minimal_drag.js': path.join(__dirname, 'minimal_drag.js'),
     '/Quenstrel0.bmp': pictureFile, '/Quenstrel.ico': iconFile};
-  return [{name: 'Quenstrel', files: programFiles, ...(await serveFiles(programFiles))},
-          {name: 'hand-written JS', files: javascriptFiles, ...(await serveFiles(javascriptFiles))}];
+  return [{name: 'Quenstrel', files: programFiles, worker: '/service-worker.js' in wholeSite,
+           ...(await serveFiles(wholeSite))},
+          {name: 'hand-written JS', files: javascriptFiles, worker: false, ...(await serveFiles(javascriptFiles))}];
 }
 
 function transferSizes(files) {
@@ -284,19 +307,21 @@ async function main() {
   console.log(`${steps} steps a block, ${rounds} rounds, load average at the start: ${loadAtStart}`);
 
   const chromium = launchChromium(['--disable-frame-rate-limit']);
-  const results = sites.map(() => ({firstFrames: [], latencies: [], perFrame: [], merged: []}));
+  const results = sites.map(() => ({firstFrames: [], repeatFrames: [], latencies: [], perFrame: [], merged: []}));
   try {
     for (let round = 0; round < rounds; ++round) {
       const order = round % 2 ? [1, 0] : [0, 1];
       for (const index of order) {
         const result = await measurePage(chromium, sites[index], steps, picture);
         results[index].firstFrames.push(result.firstFrame);
+        results[index].repeatFrames.push(result.repeatFrame);
         results[index].latencies.push(...result.latencies);
         results[index].perFrame.push(result.perFrame);
         results[index].merged.push(...result.merged);
         console.log(`round ${round + 1} ${sites[index].name.padEnd(15)} renderer per step: merged` +
                     ` ${us(median(result.merged.map(c => c.renderer)))}, one a frame ${us(result.perFrame.renderer)};` +
-                    ` motion to pixel median ${ms(median(result.latencies))}; first frame ${ms(result.firstFrame)};` +
+                    ` motion to pixel median ${ms(median(result.latencies))}; first frame ${ms(result.firstFrame)},` +
+                    ` repeat visit ${ms(result.repeatFrame)};` +
                     ` load ${loadAverage()}`);
       }
     }
@@ -322,6 +347,7 @@ async function main() {
     ['motion to pixel, median', r => median(r.latencies), ms, 1.1],
     ['motion to pixel, p95', r => quantile(r.latencies, 0.95), ms, 1.2],
     ['navigation to first whole frame, median', r => median(r.firstFrames), ms, 1.2],
+    ['the same, repeat visit (offline copy), median', r => median(r.repeatFrames), ms, null],
   ];
   console.log('');
   console.log(`| | ${sites[0].name} | ${sites[1].name} | ratio | target |`);

@@ -2,8 +2,9 @@
 // icon theme's size, from the same .ico the program shows on its window.
 //   icon_png ICON.ico SIZE OUT.png
 // A smaller size averages the covered pixels (weighted by their alpha, so
-// transparent pixels lend no colour to the edges); a larger one is refused,
-// since it would only blur the image.
+// transparent pixels lend no colour to the edges). A larger one (a web
+// app's 192 and 512 pixels from a 32-pixel icon) repeats each pixel as a
+// block, nearest pixel first, so the icon stays sharp rather than blurred.
 #include "Exception.h"
 #include "IcoDecoder.h"
 
@@ -53,12 +54,27 @@ long Overlap(int i, int sourceCount, int j, int targetCount) {
 
 std::uint8_t ToByte(double value) { return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0)); }
 
-// RGBA bytes, row by row, of the image shrunk to size x size.
-std::vector<std::uint8_t> Shrink(const DecodedImage& image, int size) {
-    if (size > image.Width || size > image.Height)
-        throw Exception("the icon's largest image is " + std::to_string(image.Width) + "x" +
-                        std::to_string(image.Height) + ", smaller than " + std::to_string(size) + "x" +
-                        std::to_string(size));
+// RGBA bytes, row by row, of the image enlarged to size x size: each
+// target pixel takes the source pixel under its centre.
+std::vector<std::uint8_t> Enlarge(const DecodedImage& image, int size) {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(size) * size * 4);
+    for (int ty = 0; ty < size; ++ty) {
+        const int sy = static_cast<int>((2L * ty + 1) * image.Height / (2L * size));
+        for (int tx = 0; tx < size; ++tx) {
+            const std::uint32_t argb = image.At(static_cast<int>((2L * tx + 1) * image.Width / (2L * size)), sy);
+            rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
+            rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
+            rgba.push_back(static_cast<std::uint8_t>(argb));
+            rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
+        }
+    }
+    return rgba;
+}
+
+// RGBA bytes, row by row, of the image at size x size.
+std::vector<std::uint8_t> Resize(const DecodedImage& image, int size) {
+    if (size > image.Width || size > image.Height) return Enlarge(image, size);
     std::vector<std::uint8_t> rgba;
     rgba.reserve(static_cast<std::size_t>(size) * size * 4);
     for (int ty = 0; ty < size; ++ty) {
@@ -109,7 +125,7 @@ int main(int argc, char** argv) {
     }
     try {
         const int size = ParseSize(argv[2]);
-        WritePng(Shrink(ReadIcon(argv[1]), size), size, argv[3]);
+        WritePng(Resize(ReadIcon(argv[1]), size), size, argv[3]);
         return 0;
     } catch (const Exception& error) {
         std::fprintf(stderr, "icon_png: %s\n", error.what());

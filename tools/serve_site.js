@@ -16,6 +16,7 @@ const {pipeline} = require('stream');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.ico': 'image/x-icon', '.png': 'image/png', '.css': 'text/css',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The status for a file that cannot be found or opened.

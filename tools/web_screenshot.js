@@ -1,6 +1,8 @@
 // Opens the browser program's site in headless Chromium, clicks "Draw
 // Lines" once the form is painted, waits for the lines and saves a PNG of
-// the page:   node tools/web_screenshot.js SITE_FOLDER OUT.png
+// the page:   node tools/web_screenshot.js [--phone] SITE_FOLDER OUT.png
+// --phone shows the page as a phone does (390 x 844 CSS pixels at pixel
+// ratio 3, touch) and taps the button; the PNG has two pixels a CSS pixel.
 // Chromium is driven over the DevTools protocol on a pipe (fds 3 and 4).
 'use strict';
 const {spawn} = require('child_process');
@@ -44,7 +46,17 @@ function launchChromium() {
   const close = async () => {
     browser.kill();
     await exited;
-    fs.rmSync(profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
+    // The browser's helpers (the page's service worker among them) may
+    // still write to the profile for a moment after it ended.
+    for (let attempt = 0; ; ++attempt) {
+      try {
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 20, retryDelay: 50});
+        return;
+      } catch (error) {
+        if (attempt === 20) return console.error(`Left ${profile} behind: ${error.message}`);
+        await new Promise(resolve => setTimeout(resolve, 100));
+      }
+    }
   };
   return {send, close};
 }
@@ -58,7 +70,10 @@ async function waitFor(check) {
   throw new Error('the page did not show the form in time');
 }
 
-async function screenshot(address, out) {
+// A phone's screen and its finger.
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, mobile: true, pixelsPerCss: 2};
+
+async function screenshot(address, out, device) {
   const chromium = launchChromium();
   try {
     const {targetId} = await chromium.send('Target.createTarget', {url: 'about:blank'});
@@ -67,20 +82,32 @@ async function screenshot(address, out) {
     const evaluate = async expression =>
       (await page('Runtime.evaluate', {expression, returnByValue: true})).result.value;
     await page('Page.enable');
+    if (device) {
+      const {width, height, deviceScaleFactor, mobile} = device;
+      await page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor, mobile});
+      await page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    }
     await page('Page.navigate', {url: address});
     await waitFor(() => evaluate('document.documentElement.dataset.qsPaints !== undefined'));
     const button = await evaluate(
       'JSON.stringify(document.querySelector(".qs-window button.qs-button").getBoundingClientRect())');
     const {x, y, width, height} = JSON.parse(button);
     const at = {x: x + width / 2, y: y + height / 2};
-    await page('Input.dispatchMouseEvent', {type: 'mouseMoved', ...at});
-    await page('Input.dispatchMouseEvent', {type: 'mousePressed', ...at, button: 'left', buttons: 1, clickCount: 1});
-    await page('Input.dispatchMouseEvent', {type: 'mouseReleased', ...at, button: 'left', buttons: 0, clickCount: 1});
+    if (device) {
+      await page('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{...at, id: 1}]});
+      await page('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    } else {
+      await page('Input.dispatchMouseEvent', {type: 'mouseMoved', ...at});
+      await page('Input.dispatchMouseEvent', {type: 'mousePressed', ...at, button: 'left', buttons: 1, clickCount: 1});
+      await page('Input.dispatchMouseEvent', {type: 'mouseReleased', ...at, button: 'left', buttons: 0, clickCount: 1});
+    }
     // The red line at column 100 of the client area.
     await waitFor(() => evaluate(
       'Array.from(document.querySelector(".qs-client > canvas").getContext("2d").getImageData(100, 200, 1, 1).data)' +
       '.slice(0, 3).join() === "255,0,0"'));
-    const {data} = await page('Page.captureScreenshot', {format: 'png'});
+    const clip = device && {x: 0, y: 0, width: device.width, height: device.height,
+                            scale: device.pixelsPerCss / device.deviceScaleFactor};
+    const {data} = await page('Page.captureScreenshot', clip ? {format: 'png', clip} : {format: 'png'});
     fs.writeFileSync(out, Buffer.from(data, 'base64'));
   } finally {
     await chromium.close();
@@ -88,13 +115,15 @@ async function screenshot(address, out) {
 }
 
 if (require.main === module) {
-  const [site, out] = process.argv.slice(2);
+  const args = process.argv.slice(2);
+  const onPhone = args[0] === '--phone';
+  const [site, out] = onPhone ? args.slice(1) : args;
   if (!site || !out) {
-    console.error('usage: web_screenshot.js SITE_FOLDER OUT.png');
+    console.error('usage: web_screenshot.js [--phone] SITE_FOLDER OUT.png');
     process.exit(2);
   }
   const server = serve(site, 0, (listening, address) => {
-    screenshot(address, out).then(() => {
+    screenshot(address, out, onPhone ? phone : null).then(() => {
       console.log(out);
       server.close();
     }, error => {

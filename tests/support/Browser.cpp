@@ -66,6 +66,14 @@ void Browser::AttachToPage() {
   const int attach = Send("Target.attachToTarget", {{"targetId", page}, {"flatten", true}}, false);
   session_ = (*Await(attach, false))["sessionId"].get<std::string>();
   Call("Page.enable");
+  if (options_.device) {
+    const DeviceEmulation& device = *options_.device;
+    Call("Emulation.setDeviceMetricsOverride", {{"width", device.width},
+                                                {"height", device.height},
+                                                {"deviceScaleFactor", device.deviceScaleFactor},
+                                                {"mobile", device.mobile}});
+    if (device.touch) Call("Emulation.setTouchEmulationEnabled", {{"enabled", true}, {"maxTouchPoints", 5}});
+  }
   if (!options_.scriptBeforePage.empty())
     Call("Page.addScriptToEvaluateOnNewDocument", {{"source", options_.scriptBeforePage}});
   Call("Runtime.enable");
@@ -209,7 +217,8 @@ json Browser::Evaluate(const std::string& expression) {
 
 RgbImage Browser::Screenshot(const Rect& area) {
   const json clip{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height},
-                  {"scale", 1.0 / options_.deviceScaleFactor}};
+                  {"scale", 1.0 / (options_.device ? options_.device->deviceScaleFactor
+                                                    : options_.deviceScaleFactor)}};
   const json shot = Call("Page.captureScreenshot", {{"format", "png"}, {"clip", clip}});
   const RgbImage image = ReadPng(DecodeBase64(shot["data"].get<std::string>()));
   if (image.Width() != area.width || image.Height() != area.height) {

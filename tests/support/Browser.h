@@ -20,6 +20,17 @@ struct PageDialog {
   std::string message;
 };
 
+// A device the page is shown on, as DevTools emulates it: the viewport in
+// CSS pixels, its pixel ratio, a phone's or tablet's page handling and
+// touch input.
+struct DeviceEmulation {
+  int width = 0;
+  int height = 0;
+  double deviceScaleFactor = 1;
+  bool mobile = false;
+  bool touch = false;
+};
+
 // What a browser started for a test is like.
 struct BrowserOptions {
   int windowWidth = 1024;
@@ -31,6 +42,8 @@ struct BrowserOptions {
   enum class DialogHandling { AcceptAtOnce, LeaveOpen } dialogs = DialogHandling::AcceptAtOnce;
   // JavaScript that runs in every page before the page's own scripts.
   std::string scriptBeforePage;
+  // Shown as on this device rather than in the browser's window.
+  std::optional<DeviceEmulation> device;
 };
 
 // A message the page wrote to its console.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +63,7 @@ std::string MediaTypeOf(const std::string& path) {
       {".html", "text/html; charset=utf-8"}, {".js", "text/javascript"},
       {".wasm", "application/wasm"},         {".ico", "image/vnd.microsoft.icon"},
       {".png", "image/png"},                 {".css", "text/css"},
-      {".json", "application/json"}};
+      {".json", "application/json"},        {".webmanifest", "application/manifest+json"}};
   const auto found = types.find(std::filesystem::path(path).extension().string());
   return found == types.end() ? "application/octet-stream" : found->second;
 }
@@ -70,33 +71,52 @@ std::string MediaTypeOf(const std::string& path) {
 StaticServer::StaticServer(const std::string& folder) : folder_(folder) {
   if (!std::filesystem::is_directory(folder_))
     throw std::runtime_error("no folder " + folder_ + " to serve");
+  Listen(0);  // any free port
+}
+
+void StaticServer::Listen(int port) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;  // any free port
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
   socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  const int reuse = 1;  // the port again after a stop, its old connections waiting out
+  if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener_, 16) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     const std::string reason = std::strerror(errno);
     if (listener_ >= 0) close(listener_);
+    listener_ = -1;
     throw std::runtime_error("cannot listen on 127.0.0.1: " + reason);
   }
   port_ = ntohs(address.sin_port);
+  stopping_ = false;
   acceptor_ = std::thread([this] { Accept(); });
 }
 
-StaticServer::~StaticServer() {
+StaticServer::~StaticServer() { Stop(); }
+
+void StaticServer::Stop() {
+  if (listener_ < 0) return;
   stopping_ = true;
   acceptor_.join();
   close(listener_);
+  listener_ = -1;
   std::vector<std::thread> connections;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     connections.swap(connections_);
   }
   for (std::thread& connection : connections) connection.join();
+}
+
+void StaticServer::Restart(const std::string& folder) {
+  if (!std::filesystem::is_directory(folder)) throw std::runtime_error("no folder " + folder + " to serve");
+  Stop();
+  folder_ = folder;
+  Listen(port_);
 }
 
 std::string StaticServer::Url(const std::string& path) const {
@@ -149,7 +169,8 @@ void StaticServer::Answer(int connection) {
   std::ifstream file;
   if (!path.empty() && std::filesystem::is_regular_file(folder_ + path))
     file.open(folder_ + path, std::ios::binary);
-  if (!file) return SendAll(connection, Response(404, "Not Found", "text/plain", target + " not found\n", !head));
+  // A stream never opened is not failed: ask whether it is open.
+  if (!file.is_open()) return SendAll(connection, Response(404, "Not Found", "text/plain", target + " not found\n", !head));
   std::ostringstream body;
   body << file.rdbuf();
   SendAll(connection, Response(200, "OK", MediaTypeOf(path), body.str(), !head));

@@ -25,8 +25,14 @@ class StaticServer {
   std::string Url(const std::string& path) const;
   // The paths asked for so far, in order: what a page loaded.
   std::vector<std::string> Requests() const;
+  // Stops serving: the port refuses connections, as a server gone away.
+  void Stop();
+  // Serves `folder` on the same port again (the same origin for the page):
+  // a site published anew.
+  void Restart(const std::string& folder);
 
  private:
+  void Listen(int port);
   void Accept();
   void Answer(int connection);
 

@@ -89,8 +89,20 @@ int BitOf(Modifier modifier) {
 }  // namespace
 
 WebPage::WebPage(const std::string& pageFile, const std::string& query, const BrowserOptions& options)
-    : server_(FolderOf(pageFile)), browser_(options) {
-  browser_.Navigate(server_.Url(NameOf(pageFile) + query));
+    : server_(FolderOf(pageFile)), browser_(options), address_(NameOf(pageFile) + query) {
+  browser_.Navigate(server_.Url(address_));
+}
+
+void WebPage::Reload() { browser_.Navigate(server_.Url(address_)); }
+
+std::optional<WebPage::CanvasPlace> WebPage::ClientCanvasPlace() {
+  const json place = browser_.Evaluate(std::string("(() => { const c = document.querySelector('") +
+                                       kClientCanvas +
+                                       "'); if (!c) return null; const r = c.getBoundingClientRect();"
+                                       " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()");
+  if (place.is_null()) return std::nullopt;
+  return CanvasPlace{place[0].get<double>(), place[1].get<double>(), place[2].get<double>(),
+                     place[3].get<double>(), place[4].get<int>(),    place[5].get<int>()};
 }
 
 std::optional<Rect> WebPage::ClientCanvas() {
@@ -161,8 +173,8 @@ Rect WebPage::Viewport() {
 bool WebPage::Mouse(const char* type, const char* button, int clicks) {
   return browser_.CallUnlessABoxOpens(
       "Input.dispatchMouseEvent", {{"type", type},
-                                   {"x", pointer_.x},
-                                   {"y", pointer_.y},
+                                   {"x", pointerX_},
+                                   {"y", pointerY_},
                                    {"button", button},
                                    // Chromium takes the held buttons from here alone.
                                    {"buttons", heldButtons_},
@@ -170,8 +182,11 @@ bool WebPage::Mouse(const char* type, const char* button, int clicks) {
                                    {"pointerType", "mouse"}});
 }
 
-bool WebPage::MovePointer(Point at) {
-  pointer_ = at;
+bool WebPage::MovePointer(Point at) { return MovePointer(at.x, at.y); }
+
+bool WebPage::MovePointer(double x, double y) {
+  pointerX_ = x;
+  pointerY_ = y;
   return Mouse("mouseMoved", HeldButtonName(heldButtons_), 0);
 }
 
@@ -181,7 +196,7 @@ void WebPage::MovePointerAtOnce(const std::vector<Point>& path) {
     moves.push_back({{"type", "mouseMoved"}, {"x", at.x}, {"y", at.y},
                      {"button", HeldButtonName(heldButtons_)}, {"buttons", heldButtons_},
                      {"pointerType", "mouse"}});
-  if (!path.empty()) pointer_ = path.back();
+  if (!path.empty()) pointerX_ = path.back().x, pointerY_ = path.back().y;
   browser_.CallAtOnce("Input.dispatchMouseEvent", moves);
 }
 
@@ -189,7 +204,7 @@ bool WebPage::PressButton(MouseButton button) {
   if (button == MouseButton::WheelUp || button == MouseButton::WheelDown)
     return browser_.CallUnlessABoxOpens(
         "Input.dispatchMouseEvent",
-        {{"type", "mouseWheel"}, {"x", pointer_.x}, {"y", pointer_.y}, {"deltaX", 0},
+        {{"type", "mouseWheel"}, {"x", pointerX_}, {"y", pointerY_}, {"deltaX", 0},
          {"deltaY", button == MouseButton::WheelUp ? -100 : 100}, {"buttons", heldButtons_}});
   heldButtons_ |= MaskOf(button);
   return Mouse("mousePressed", NameOf(button), 1);

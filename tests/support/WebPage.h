@@ -31,9 +31,20 @@ class WebPage {
 
   Browser& Driver() { return browser_; }
   const StaticServer& Server() const { return server_; }
+  StaticServer& Server() { return server_; }
+  // Loads the page's address again and waits for its load event.
+  void Reload();
 
   // The client canvas' place on the page, once the page shows it.
   std::optional<Rect> ClientCanvas();
+  // The same in CSS pixels as they are, and the canvas' own size in
+  // client pixels: on a page narrower than the form the canvas is shown
+  // scaled, and its place is fractional.
+  struct CanvasPlace {
+    double left = 0, top = 0, width = 0, height = 0;
+    int pixelsWide = 0, pixelsHigh = 0;
+  };
+  std::optional<CanvasPlace> ClientCanvasPlace();
   // How many paints the program handled (the page's count).
   int Paints();
   // Pixels of the client canvas, `area` in its coordinates (which must lie
@@ -46,6 +57,9 @@ class WebPage {
   Rect Viewport();
 
   bool MovePointer(Point at);
+  // To a place between CSS pixels: what a scaled page, a touch or a
+  // high-resolution mouse gives.
+  bool MovePointer(double x, double y);
   // Moves through the points with no wait between them: the browser merges
   // the moves of one frame into one event.
   void MovePointerAtOnce(const std::vector<Point>& path);
@@ -67,7 +81,8 @@ class WebPage {
 
   StaticServer server_;
   Browser browser_;
-  Point pointer_;
+  std::string address_;
+  double pointerX_ = 0, pointerY_ = 0;
   int heldButtons_ = 0;  // the DOM's mask: 1 left, 2 right, 4 middle
 };
 

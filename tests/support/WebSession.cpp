@@ -1,5 +1,6 @@
 #include "WebSession.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "FormLayout.h"
@@ -21,16 +22,29 @@ WebSession::WebSession(const ProgramFiles& program, const BrowserOptions& option
   AwaitForm();
 }
 
+void WebSession::Reload() {
+  page_.Reload();
+  AwaitForm();
+}
+
 void WebSession::AwaitForm() {
-  std::optional<Rect> canvas;
-  if (!WaitWhileRunning([&] { return (canvas = page_.ClientCanvas()).has_value(); }))
-    throw StartFailure(std::string("showed a client canvas (") + WebPage::kClientCanvas + ")");
-  origin_ = canvas->TopLeft();
-  client_ = {0, 0, canvas->width, canvas->height};
+  FindCanvas();
   if (!WaitWhileRunning([this] { return Painted(); }))
     throw StartFailure("painted the form and Image1");
   RgbImage settled;
   if (!WaitUntilSettled(settled)) throw StartFailure("finished painting its window");
+}
+
+void WebSession::FindCanvas() {
+  std::optional<WebPage::CanvasPlace> canvas;
+  if (!WaitWhileRunning([&] { return (canvas = page_.ClientCanvasPlace()).has_value() && canvas->width > 0; }))
+    throw StartFailure(std::string("showed a client canvas (") + WebPage::kClientCanvas + ")");
+  left_ = canvas->left;
+  top_ = canvas->top;
+  scale_ = canvas->pixelsWide > 0 ? canvas->width / canvas->pixelsWide : 1;
+  origin_ = {int(std::lround(left_)), int(std::lround(top_))};
+  // The client area is the canvas' own pixels, whatever the scale it is shown at.
+  client_ = {0, 0, canvas->pixelsWide, canvas->pixelsHigh};
 }
 
 bool WebSession::Painted() {
@@ -74,7 +88,11 @@ void WebSession::Expect(bool noBox, const char* what) {
   throw std::runtime_error(std::string("the page opened a box (\"") + message + "\") on " + what);
 }
 
-void WebSession::MoveTo(Point client) { Expect(page_.MovePointer(ToPage(client)), "a move"); }
+void WebSession::MoveTo(Point client) {
+  if (scale_ == 1) return Expect(page_.MovePointer(ToPage(client)), "a move");
+  const auto [x, y] = CentreOnPage(client);
+  Expect(page_.MovePointer(x, y), "a move");
+}
 
 void WebSession::Press(MouseButton button) { Expect(page_.PressButton(button), "a press"); }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClientSession.h"
@@ -23,6 +24,19 @@ class WebSession : public ClientSession {
   explicit WebSession(const ProgramFiles& program, const BrowserOptions& options = {});
 
   WebPage& Page() { return page_; }
+  // Loads the page again (from wherever the page now comes: the server,
+  // or the site's offline copy) and waits for the form as at the start.
+  void Reload();
+  // Finds the client canvas' place on the page again: after the page was
+  // laid out anew (turned, resized).
+  void FindCanvas();
+  // CSS pixels per client pixel: 1, or less where the page shows the
+  // form scaled down to fit its width.
+  double Scale() const { return scale_; }
+  // The centre of a client pixel on the page, in CSS pixels.
+  std::pair<double, double> CentreOnPage(Point client) const {
+    return {left_ + (client.x + 0.5) * scale_, top_ + (client.y + 0.5) * scale_};
+  }
   Point ToPage(Point client) const { return client + origin_; }
   Rect ToPage(const Rect& client) const { return client.MovedBy(origin_); }
 
@@ -64,6 +78,7 @@ class WebSession : public ClientSession {
   // Reading pixels is a command to the browser, also for a const look.
   mutable WebPage page_;
   Point origin_;
+  double left_ = 0, top_ = 0, scale_ = 1;
   Rect client_;
 };
 

@@ -77,8 +77,11 @@ TEST_F(BrowserPageTest, ReadsBackExactlyAtDevicePixelRatio2) {
 TEST_F(BrowserPageTest, PageLoadsItsFilesFromTheTestsServer) {
   Open();
   const std::vector<std::string> requests = Session().Page().Server().Requests();
-  for (const char* file : {"/index.html", "/Quenstrel.js", "/Quenstrel.wasm"})
-    EXPECT_NE(std::find(requests.begin(), requests.end(), file), requests.end())
+  // The program's files are asked for with the site's version in the query.
+  for (const std::string file : {"/index.html", "/Quenstrel.js", "/Quenstrel.wasm"})
+    EXPECT_NE(std::find_if(requests.begin(), requests.end(),
+                           [&](const std::string& request) { return request.substr(0, request.find('?')) == file; }),
+              requests.end())
         << file << " was not asked for";
   EXPECT_EQ(Session().Page().Driver().Evaluate("document.title").get<std::string>(), "Quenstrel");
   EXPECT_EQ(Session().ProgramReport(), "");

@@ -15,27 +15,64 @@ var LibraryQuenstrelPage = {
     programUrl: '',
     paints: 0,
 
-    // Where a canvas lies in the viewport, asked of the browser again only
-    // after the page scrolled or the viewport changed, not for every move.
+    // Where a canvas lies in the viewport, and how many client pixels a CSS
+    // pixel holds there (a scaled window), asked of the browser again only
+    // after the page scrolled or was laid out anew, not for every move.
     boxOf: function(state) {
       if (QS.boxesStale) {
         for (var handle in QS.windows) QS.windows[handle].viewportBox = null;
         QS.boxesStale = false;
       }
-      if (!state.viewportBox) state.viewportBox = state.canvas.getBoundingClientRect();
+      if (!state.viewportBox) {
+        var box = state.canvas.getBoundingClientRect();
+        state.viewportBox = box;
+        state.pixelsPerCss = box.width > 0 ? state.width / box.width : 1;
+      }
       return state.viewportBox;
     },
+
+    // The scale the top-level window is shown at: 1, or less on a page
+    // narrower than the window. A length in CSS pixels on the page is that
+    // length divided by QS.scale in client pixels.
+    scale: 1,
 
     init: function() {
       if (typeof document === 'undefined') return;
       QS.programUrl = document.currentScript ? document.currentScript.src : '';
       var stale = function() { QS.boxesStale = true; };
       window.addEventListener('scroll', stale, true);
-      window.addEventListener('resize', stale);
+      var refit = QS.guarded(function() {
+        QS.boxesStale = true;
+        for (var handle in QS.windows)
+          if (QS.windows[handle].place) QS.fit(QS.windows[handle]);
+      });
+      window.addEventListener('resize', refit);
+      if (window.screen && screen.orientation && screen.orientation.addEventListener)
+        screen.orientation.addEventListener('change', refit);
       window.addEventListener('blur', QS.guarded(function() {
         for (var handle in QS.windows)
           if (QS.windows[handle].topLevel) QS.send(6, +handle);
       }));
+    },
+
+    // A top-level window stands at its Left and Top where the page is wide
+    // enough for it; on a narrower page it moves left as far as it must,
+    // and on a page narrower than the window it is shown whole, frame and
+    // all, at the largest scale that fits the page's width, at the top
+    // left. Its canvases keep their client size: only the look scales.
+    fit: function(state) {
+      var place = state.place;
+      var width = document.documentElement.clientWidth;
+      var scale = width > 0 && width < place.width ? width / place.width : 1;
+      var left = scale < 1 ? 0 : Math.max(0, Math.min(place.left, width - place.width));
+      var top = scale < 1 ? 0 : place.top;
+      var style = state.element.style;
+      style.left = left + 'px';
+      style.top = top + 'px';
+      style.transform = scale < 1 ? 'scale(' + scale + ')' : '';
+      state.scale = scale;
+      QS.scale = scale;
+      QS.boxesStale = true;
     },
 
     guarded: function(f) {
@@ -70,8 +107,10 @@ var LibraryQuenstrelPage = {
     // A pointer event in the window's client pixels; nothing is allocated
     // for it.
     sendPointer: function(kind, handle, state, event) {
-      var box = QS.boxOf(state);
-      QS.send(kind, handle, Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top),
+      var box = QS.boxOf(state), scale = state.pixelsPerCss;
+      // A position lies in the client pixel it falls into, at any scale.
+      QS.send(kind, handle, Math.floor((event.clientX - box.left) * scale),
+              Math.floor((event.clientY - box.top) * scale),
               event.button, event.buttons,
               (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0), event.timeStamp,
               0, 0, QS.pointerKind(event), QS.screenScale(state, box));
@@ -217,12 +256,20 @@ var LibraryQuenstrelPage = {
   qs_page_create_top_level: function(handle, left, top, width, height, clientLeft, clientTop, clientWidth,
                                      clientHeight, caption, iconPixels, iconWidth, iconHeight) {
     QS.guarded(function() {
+      var title = UTF8ToString(caption);
+      // For assistive technology: the window is a named region, its client
+      // area an image named after it; the caption drawn in the frame would
+      // only repeat the region's name.
       var frame = document.createElement('div');
       frame.className = 'qs-window';
+      frame.setAttribute('role', 'region');
+      frame.setAttribute('aria-roledescription', 'window');
+      frame.setAttribute('aria-label', title);
       QS.place(frame, left, top, width, height);
       frame.style.display = 'none';
       var bar = document.createElement('div');
       bar.className = 'qs-caption';
+      bar.setAttribute('aria-hidden', 'true');
       if (iconPixels && iconWidth > 0 && iconHeight > 0) {
         var icon = QS.makeCanvas(iconWidth, iconHeight);
         QSPixels(icon, iconPixels, iconWidth, iconHeight);
@@ -230,7 +277,7 @@ var LibraryQuenstrelPage = {
         bar.appendChild(icon);
       }
       var text = document.createElement('span');
-      text.textContent = UTF8ToString(caption);
+      text.textContent = title;
       bar.appendChild(text);
       frame.appendChild(bar);
       var client = document.createElement('div');
@@ -239,8 +286,12 @@ var LibraryQuenstrelPage = {
       frame.appendChild(client);
       document.body.appendChild(frame);
       var state = QS.addSurface(handle, client, 0, 0, clientWidth, clientHeight, true);
+      state.canvas.setAttribute('role', 'img');
+      state.canvas.setAttribute('aria-label', title + ' drawing area');
       state.element = frame;
       state.client = client;
+      state.place = {left: left, top: top, width: width, height: height};
+      QS.fit(state);
     })();
   },
 
@@ -294,6 +345,9 @@ var LibraryQuenstrelPage = {
         return;
       }
       if (topLevel) document.title = UTF8ToString(title);
+      // The page's word that the program is loading gives way to the form.
+      var loading = document.getElementById('qs-status');
+      if (loading && !loading.dataset.failed) loading.remove();
       // The window is painted once the program returns to the browser,
       // before the browser shows the frame; then the first push button
       // takes the keyboard focus, as in a dialog (focusing lays the page
@@ -302,6 +356,8 @@ var LibraryQuenstrelPage = {
         QS.paint(handle);
         var first = state.client.querySelector('button.qs-button');
         if (first) first.focus();
+        // The page may now do what waited for the form (its offline copy).
+        document.dispatchEvent(new Event('qs-shown'));
       }));
     })();
   },

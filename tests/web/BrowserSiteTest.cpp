@@ -1,0 +1,240 @@
+// The site as its users meet it: a page that says in words what keeps the
+// program from starting, works offline once visited and takes a newly
+// published build on the next visit, can be installed, and reads to
+// assistive technology as a named window with an image and a button.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "DragScene.h"
+#include "FormLayout.h"
+#include "FormTest.h"
+#include "ImageAssertions.h"
+#include "SiteCopy.h"
+#include "WaitUntil.h"
+#include "WebPage.h"
+#include "WebSession.h"
+
+using namespace e2e;
+using nlohmann::json;
+
+namespace {
+
+std::string SiteFolder() { return std::filesystem::path(Platform::Web().WebPage(Quenstrel())).parent_path(); }
+
+// The page's words about its state, and whether they say it failed.
+std::string StatusText(Browser& page) {
+  const json text = page.Evaluate(
+      "(() => { const s = document.getElementById('qs-status'); return s ? s.innerText : null; })()");
+  return text.is_string() ? text.get<std::string>() : "";
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::string Requests(const WebPage& page) {
+  std::string list = "; the page asked for";
+  for (const std::string& request : page.Server().Requests()) list += " " + request;
+  return list;
+}
+
+struct BrokenSite {
+  const char* name;
+  const char* missing;           // a file left out of the site
+  const char* damaged;           // a file whose bytes are not what they should be
+  const char* scriptBeforePage;  // what the browser lacks
+  const char* saysWhat;          // in the heading
+  const char* saysWhy;           // in the words below it
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenSite& site) { return out << site.name; }
+
+class BrowserBrokenSiteTest : public ::testing::TestWithParam<BrokenSite> {};
+
+// Whatever keeps the program from starting, the form's place says so in
+// words, and the tab keeps the application's title.
+TEST_P(BrowserBrokenSiteTest, SaysWhatKeepsTheProgramFromStarting) {
+  const BrokenSite& broken = GetParam();
+  SiteCopy site(SiteFolder());
+  if (*broken.missing) site.Remove(broken.missing);
+  if (*broken.damaged) site.Write(broken.damaged, "this is not a program\n");
+  BrowserOptions options;
+  options.scriptBeforePage = broken.scriptBeforePage;
+  WebPage page(site.PageFile(), "", options);
+  std::string text;
+  EXPECT_TRUE(WaitUntil([&] { return Contains(text = StatusText(page.Driver()), broken.saysWhy); },
+                        Browser::kTimeout))
+      << "the page says: \"" << text << "\"; " << page.Troubles() << Requests(page);
+  EXPECT_TRUE(Contains(text, broken.saysWhat)) << text;
+  EXPECT_TRUE(Contains(text, "eload the page")) << "the page does not say what the user can do: " << text;
+  EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "alert");
+  EXPECT_EQ(page.Driver().Evaluate("document.title").get<std::string>(), "Quenstrel");
+  EXPECT_FALSE(page.ClientCanvas().has_value()) << "a form was shown too";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, BrowserBrokenSiteTest,
+    ::testing::Values(
+        BrokenSite{"WasmMissing", "Quenstrel.wasm", "", "", "Quenstrel could not be loaded",
+                   "Quenstrel.wasm could not be fetched (the server answered 404"},
+        BrokenSite{"WasmDamaged", "", "Quenstrel.wasm", "", "Quenstrel could not be loaded",
+                   "Quenstrel.wasm is damaged"},
+        BrokenSite{"ScriptMissing", "Quenstrel.js", "", "", "Quenstrel could not be loaded",
+                   "Quenstrel.js could not be fetched"},
+        BrokenSite{"NoWebAssembly", "", "", "delete window.WebAssembly;", "Quenstrel cannot run in this browser",
+                   "does not run WebAssembly"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// While the program loads, the form's place says so; the form replaces it.
+TEST(BrowserSiteTest, SaysItIsLoadingUntilTheFormShows) {
+  SiteCopy site(SiteFolder());
+  // The program's start waits for a promise the test keeps.
+  BrowserOptions options;
+  options.scriptBeforePage =
+      "(() => { const instantiate = WebAssembly.instantiateStreaming;"
+      " window.qsLetStart = null; const started = new Promise(go => window.qsLetStart = go);"
+      " WebAssembly.instantiateStreaming = (...args) => started.then(() => instantiate(...args)); })()";
+  WebPage page(site.PageFile(), "", options);
+  EXPECT_EQ(StatusText(page.Driver()), "Loading Quenstrel\u2026");
+  EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "status");
+  page.Driver().Evaluate("qsLetStart(), true");
+  EXPECT_TRUE(WaitUntil([&] { return page.Paints() > 0 && StatusText(page.Driver()).empty(); }, Browser::kTimeout))
+      << "still says: " << StatusText(page.Driver()) << "; " << page.Troubles();
+}
+
+class BrowserOfflineTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (HasFailure() && session_) std::cerr << session_->ProgramReport();
+  }
+  void Open(const SiteCopy& site) {
+    session_ = std::make_unique<WebSession>(ProgramFiles{"", "", site.PageFile()});
+  }
+  WebSession& Session() { return *session_; }
+  Browser& Driver() { return session_->Page().Driver(); }
+
+  // The site's worker controls the page and has stored the site.
+  bool WaitUntilKeptOffline() {
+    return WaitUntil([&] { return Driver().Evaluate("!!navigator.serviceWorker.controller").get<bool>(); },
+                     Browser::kTimeout);
+  }
+
+  void DrawLines(const char* when) {
+    Session().ClickDrawLines();
+    EXPECT_TRUE(Session().WaitForLines(form::kRedColumn, form::kBlueColumn)) << when;
+    EXPECT_TRUE(ShowsScene(Session().CaptureClient(), QuenstrelPicture(), Lines(100, 120))) << when;
+  }
+
+  std::unique_ptr<WebSession> session_;
+};
+
+// Once visited, the site starts with its server gone; a build published
+// afterwards runs on the next visit.
+TEST_F(BrowserOfflineTest, StartsOfflineAndTakesANewBuildOnTheNextVisit) {
+  SiteCopy site(SiteFolder());
+  Open(site);
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page";
+  const std::string firstKept = Driver().Evaluate("caches.keys().then(names => names.join())").get<std::string>();
+
+  Session().Page().Server().Stop();
+  Session().Reload();
+  DrawLines("offline");
+
+  SiteCopy published(site.Folder());
+  const std::string oldWorker = published.Read("service-worker.js");
+  published.Write("Quenstrel.js", published.Read("Quenstrel.js") +
+                                      "\ndocument.documentElement.dataset.qsBuild = 'published anew';\n");
+  published.Publish();
+  ASSERT_NE(published.Read("service-worker.js"), oldWorker) << "the worker's version did not change";
+  Session().Page().Server().Restart(published.Folder());
+  Session().Reload();
+  EXPECT_EQ(Driver().Evaluate("document.documentElement.dataset.qsBuild || ''").get<std::string>(),
+            "published anew")
+      << "the visit after publishing ran the old build";
+  DrawLines("the new build");
+
+  // The new build is what is kept offline now, in place of the old.
+  std::string kept;
+  EXPECT_TRUE(WaitUntil([&] {
+    kept = Driver().Evaluate("caches.keys().then(names => names.join())").get<std::string>();
+    return !kept.empty() && kept.find(',') == std::string::npos && kept != firstKept;
+  }, Browser::kTimeout)) << "the caches are " << kept << ", the first visit's " << firstKept;
+  Session().Page().Server().Stop();
+  Session().Reload();
+  EXPECT_EQ(Driver().Evaluate("document.documentElement.dataset.qsBuild || ''").get<std::string>(),
+            "published anew")
+      << "offline, the old build ran";
+  DrawLines("offline, the new build");
+}
+
+// Chromium can install the site as an app: the manifest, its icons and
+// the worker are all there.
+TEST(BrowserSiteTest, IsInstallable) {
+  SiteCopy site(SiteFolder());
+  WebPage page(site.PageFile(), "", {});
+  json errors;
+  EXPECT_TRUE(WaitUntil([&] {
+    errors = page.Driver().Call("Page.getInstallabilityErrors")["installabilityErrors"];
+    return errors.empty();
+  }, Browser::kTimeout)) << errors.dump();
+  const json manifest = page.Driver().Call("Page.getAppManifest");
+  EXPECT_TRUE(manifest.value("errors", json::array()).empty()) << manifest.dump();
+  const json parsed = page.Driver().Evaluate(
+      "fetch('Quenstrel.webmanifest').then(r => r.json())");
+  EXPECT_EQ(parsed["name"], "Quenstrel");
+  EXPECT_EQ(parsed["background_color"], "#d4d0c8");
+  for (const char* icon : {"Quenstrel-192.png", "Quenstrel-512.png"}) {
+    const json size = page.Driver().Evaluate(std::string("(async () => { const b = await createImageBitmap("
+                                                         "await (await fetch('") + icon +
+                                             "')).blob()); return [b.width, b.height]; })()");
+    EXPECT_EQ(size[0], size[1]) << icon;
+    EXPECT_TRUE(Contains(icon, std::to_string(size[0].get<int>()))) << icon << " is " << size.dump();
+  }
+}
+
+// What assistive technology reads: the window as a region named after its
+// caption (read once), its drawing as a named image, the button by its
+// caption; the button found in the tree and pressed from the keyboard
+// draws the scene.
+TEST(BrowserSiteTest, ReadsAsANamedWindowWithAnImageAndAButton) {
+  WebSession session(Quenstrel());
+  Browser& page = session.Page().Driver();
+  page.Call("Accessibility.enable");
+  const json nodes = page.Call("Accessibility.getFullAXTree")["nodes"];
+  auto named = [&](const std::string& role, const std::string& name) {
+    return std::count_if(nodes.begin(), nodes.end(), [&](const json& node) {
+      return !node.value("ignored", false) && node["role"].value("value", "") == role &&
+             node.contains("name") && node["name"].value("value", "") == name;
+    });
+  };
+  auto anyNamed = [&](const std::string& name) {
+    return std::count_if(nodes.begin(), nodes.end(), [&](const json& node) {
+      return !node.value("ignored", false) && node.contains("name") && node["name"].value("value", "") == name;
+    });
+  };
+  EXPECT_EQ(named("region", "Form1"), 1) << nodes.dump();
+  EXPECT_EQ(named("image", "Form1 drawing area"), 1);
+  EXPECT_EQ(named("button", "Draw Lines"), 1);
+  EXPECT_EQ(anyNamed("Form1"), 1) << "the caption is read besides the window's name";
+
+  const auto region = std::find_if(nodes.begin(), nodes.end(), [](const json& node) {
+    return node["role"].value("value", "") == "region";
+  });
+  ASSERT_NE(region, nodes.end());
+  const json found = page.Call("Accessibility.queryAXTree", {{"backendNodeId", (*region)["backendDOMNodeId"]},
+                                                            {"role", "button"},
+                                                            {"accessibleName", "Draw Lines"}})["nodes"];
+  ASSERT_EQ(found.size(), 1u);
+  page.Evaluate("document.activeElement.blur(), true");
+  page.Call("DOM.enable");
+  page.Call("DOM.getDocument");
+  page.Call("DOM.focus", {{"backendNodeId", found[0]["backendDOMNodeId"]}});
+  session.TypeKey(Key::Space);
+  EXPECT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn)) << session.ProgramReport();
+}
+
+}  // namespace
