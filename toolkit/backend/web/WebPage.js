@@ -12,6 +12,7 @@ var LibraryQuenstrelPage = {
     // The one pointer that drives the program, from its press until it
     // lifts: {pointerId, button, last} (last: its last event the program got).
     driver: null,
+    readBlock: null, // {state, left, top, width, height, data}: pixels read in one go
     programUrl: '',
     paints: 0,
 
@@ -86,6 +87,7 @@ var LibraryQuenstrelPage = {
     },
 
     send: function(kind, handle, x, y, button, buttons, modifiers, time, width, height, pointer, scale) {
+      QS.readBlock = null;
       if (!QS.deliver) QS.deliver = Module['_qs_page_event'];
       QS.deliver(kind, handle, x | 0, y | 0, button | 0, buttons | 0, modifiers | 0, time || 0, width | 0, height | 0,
                  pointer | 0, scale || 1);
@@ -415,6 +417,7 @@ var LibraryQuenstrelPage = {
   qs_page_draw_queued: function(commands, count) {
     // Nine words a command: see TPageDrawQueue. No closure here: a drag
     // step comes this way.
+    QS.readBlock = null;
     for (var at = commands >> 2, end = at + 9 * count; at < end; at += 9) {
       var state = QS.windows[HEAP32[at + 1]];
       if (!state || !state.context) continue;
@@ -467,17 +470,32 @@ var LibraryQuenstrelPage = {
   qs_page_read_pixel: function(handle, x, y) {
     var state = QS.windows[handle];
     if (!state || !state.context || x < 0 || y < 0 || x >= state.width || y >= state.height) return -1;
-    try {
-      var data = state.context.getImageData(x, y, 1, 1).data;
-      return data[0] | data[1] << 8 | data[2] << 16;
-    } catch (e) {
-      return -1;
+    // A finger's press reads thousands of pixels around it: one block read
+    // serves them all. The block lives until anything is drawn or the next
+    // event arrives, so it never shows a stale pixel.
+    var block = QS.readBlock;
+    if (!block || block.state !== state || x < block.left || y < block.top ||
+        x >= block.left + block.width || y >= block.top + block.height) {
+      var side = 128;
+      var left = Math.max(0, Math.min(x - side / 2, state.width - side));
+      var top = Math.max(0, Math.min(y - side / 2, state.height - side));
+      var width = Math.min(side, state.width - left), height = Math.min(side, state.height - top);
+      try {
+        block = {state: state, left: left, top: top, width: width, height: height,
+                 data: state.context.getImageData(left, top, width, height).data};
+      } catch (e) {
+        return -1;
+      }
+      QS.readBlock = block;
     }
+    var at = ((y - block.top) * block.width + (x - block.left)) * 4;
+    return block.data[at] | block.data[at + 1] << 8 | block.data[at + 2] << 16;
   },
 
   qs_page_begin_paint__deps: ['$QS'],
   qs_page_begin_paint: function(handle, left, top, width, height) {
     var state = QS.windows[handle];
+    QS.readBlock = null;
     if (!state || !state.context) return;
     QS.guarded(function() {
       state.context.save();
@@ -490,6 +508,7 @@ var LibraryQuenstrelPage = {
   qs_page_end_paint__deps: ['$QS'],
   qs_page_end_paint: function(handle) {
     var state = QS.windows[handle];
+    QS.readBlock = null;
     if (!state || !state.context) return;
     state.context.restore();
     state.fill = undefined;  // the fill colour of before the paint is back
