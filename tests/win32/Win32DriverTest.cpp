@@ -69,10 +69,16 @@ class DriverSession {
   Window Form() const { return form_; }
   Point ToRoot(Point client) const { return {client.x + client_.x, client.y + client_.y}; }
 
-  // Moves the pointer over the window, to a column not visited before, and
-  // waits until the handler has marked it; returns the mark.
+  // Moves the pointer over the window, to columns not visited before, and
+  // waits until the handler has marked the last one; returns that mark.
+  // The pointer enters at one column and moves on to the next: Wine learns
+  // the modifier keys pressed outside its windows from the KeymapNotify
+  // that follows the EnterNotify, and the move it makes of the entry may
+  // reach the program before that, with the keys as they were.
   Rgb MoveOverWindowAndReadMark() {
-    const int column = 20 + 6 * visits_++;
+    const int entry = 20 + 10 * visits_++;
+    const int column = entry + 4;  // outside the entry's mark
+    input_.MoveTo(ToRoot({entry, kPointerRow}));
     input_.MoveTo(ToRoot({column, kPointerRow}));
     Rgb mark{};
     const bool marked = WaitUntil(
