@@ -5,6 +5,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -71,6 +73,22 @@ private:
 
 TMoveFilter moveFilter;
 
+// Hands a pointer event over unless it repeats the move before it.
+void DeliverPointer(WebWindowSystem& windowSystem, const TWindowEvent& event, bool drawNow = true) {
+    if (moveFilter.Repeats(event)) return;
+    moveFilter.Delivered(event);
+    windowSystem.Deliver(event, drawNow);
+}
+
+std::uint32_t MillisecondsFrom(double time) {
+    return time > 0 && time < 1e15 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(time)) : 0;
+}
+
+// The moves of one merged pointer event: x, y and time of each.
+constexpr int kMoveWords = 3;
+constexpr int kMoveCapacity = 64;
+std::array<std::int32_t, kMoveWords * kMoveCapacity> pageMoves{};
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_flush() {
@@ -87,13 +105,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_event(int kind, int window, int x, 
     event.X = x;
     event.Y = y;
     event.Shift = ShiftFrom(buttons, modifiers, pointer);
-    event.Time = time > 0 && time < 1e15 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(time)) : 0;
+    event.Time = MillisecondsFrom(time);
     event.Area = Bounds(0, 0, width, height);
     if (event.Kind == TEventKind::MouseDown && pointer == ppTouch) event.TouchReach = TouchReachAt(screenScale);
-    const bool pointerEvent = kind == pePointerDown || kind == pePointerMove || kind == pePointerUp;
-    if (pointerEvent) {
-        if (moveFilter.Repeats(event)) return;
-        moveFilter.Delivered(event);
+    if (kind == pePointerDown || kind == pePointerMove || kind == pePointerUp)
+        DeliverPointer(*windowSystem, event);
+    else
+        windowSystem->Deliver(event);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE std::int32_t* qs_page_move_buffer() { return pageMoves.data(); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int qs_page_move_capacity() { return kMoveCapacity; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qs_page_moves(int window, int count, int buttons, int modifiers, int pointer) {
+    WebWindowSystem* windowSystem = WebWindowSystem::Current();
+    if (!windowSystem) return;
+    TWindowEvent event;
+    event.Kind = TEventKind::MouseMove;
+    event.Window = TNativeWindow(window);
+    event.Shift = ShiftFrom(buttons, modifiers, pointer);
+    count = std::clamp(count, 0, kMoveCapacity);
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t* move = &pageMoves[std::size_t(i) * kMoveWords];
+        event.X = move[0];
+        event.Y = move[1];
+        event.Time = static_cast<std::uint32_t>(move[2]);
+        DeliverPointer(*windowSystem, event, false);
     }
-    windowSystem->Deliver(event);
+    windowSystem->DrawQueued();
 }

@@ -39,7 +39,8 @@ std::uint32_t qs_page_read_pixel(int window, int x, int y);
 void qs_page_begin_paint(int window, int left, int top, int width, int height);
 void qs_page_end_paint(int window);
 
-// Images: 0xAARRGGBB pixels, top row first, copied once.
+// Images: pixels in the order of a canvas' ImageData (the bytes red, green,
+// blue, alpha of each), top row first, copied once.
 void qs_page_create_image(int image, const std::uint32_t* pixels, int width, int height);
 void qs_page_destroy_image(int image);
 
@@ -55,6 +56,14 @@ void qs_page_flush();
 // client pixel of its window.
 void qs_page_event(int kind, int window, int x, int y, int button, int buttons, int modifiers, double time,
                    int width, int height, int pointer, double screenScale);
+// Called by the page for the moves of one merged pointer event, written
+// first to the buffer qs_page_move_buffer returns: x, y and time (ms) of
+// each, at most qs_page_move_capacity(); buttons, modifiers and pointer as
+// for qs_page_event. The moves are handed over one by one, as if sent
+// apart, and what they draw reaches the canvas after the last.
+std::int32_t* qs_page_move_buffer();
+int qs_page_move_capacity();
+void qs_page_moves(int window, int count, int buttons, int modifiers, int pointer);
 }
 
 // The events the page sends. Buttons as the DOM numbers them (0 left, 1

@@ -118,6 +118,31 @@ var LibraryQuenstrelPage = {
               0, 0, QS.pointerKind(event), QS.screenScale(state, box));
     },
 
+    // The moves of one merged event, in one call: only their positions and
+    // times differ, and each call into the program costs more than a move.
+    sendMoves: function(handle, state, event, moves) {
+      if (!QS.moveBuffer) {
+        QS.moveBuffer = Module['_qs_page_move_buffer']() >> 2;
+        QS.moveCapacity = Module['_qs_page_move_capacity']();
+        QS.deliverMoves = Module['_qs_page_moves'];
+      }
+      QS.readBlock = null;
+      var box = QS.boxOf(state), scale = state.pixelsPerCss, left = box.left, top = box.top;
+      var buttons = event.buttons, pointer = QS.pointerKind(event);
+      var modifiers = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+      for (var first = 0; first < moves.length; first += QS.moveCapacity) {
+        var count = Math.min(QS.moveCapacity, moves.length - first);
+        // HEAP32 is asked again for each part: the program's memory may grow in a handler.
+        for (var i = 0, at = QS.moveBuffer; i < count; ++i, at += 3) {
+          var move = moves[first + i];
+          HEAP32[at] = Math.floor((move.clientX - left) * scale);
+          HEAP32[at + 1] = Math.floor((move.clientY - top) * scale);
+          HEAP32[at + 2] = move.timeStamp;
+        }
+        QS.deliverMoves(handle, count, buttons, modifiers, pointer);
+      }
+    },
+
     css: function(color) {
       var text = QS.colors[color];
       if (text === undefined) {
@@ -200,7 +225,7 @@ var LibraryQuenstrelPage = {
         // program sees every one of them, as on the desktop.
         var moves = event.getCoalescedEvents ? event.getCoalescedEvents() : [];
         if (moves.length < 2) return QS.sendPointer(2, handle, state, event);
-        for (var i = 0; i < moves.length; ++i) QS.sendPointer(2, handle, state, moves[i]);
+        QS.sendMoves(handle, state, event, moves);
       }));
       canvas.addEventListener('pointerup', QS.guarded(function(event) {
         if (other(event)) return;
@@ -516,16 +541,10 @@ var LibraryQuenstrelPage = {
 
   // 0xAARRGGBB words into the canvas' bytes R, G, B, A: as little-endian
   // words 0xAABBGGRR, so red and blue trade places.
+  // The pixels come in the ImageData's order, copied in one go.
   $QSPixels: function(canvas, pixels, width, height) {
-    var count = width * height;
-    var source = HEAPU32.subarray(pixels >> 2, (pixels >> 2) + count);
-    var image = new ImageData(width, height);
-    var target = new Uint32Array(image.data.buffer);
-    for (var i = 0; i < count; ++i) {
-      var p = source[i];
-      target[i] = (p & 0xFF00FF00) | ((p >>> 16) & 0xFF) | ((p & 0xFF) << 16);
-    }
-    canvas.getContext('2d').putImageData(image, 0, 0);
+    var bytes = new Uint8ClampedArray(HEAPU8.buffer.slice(pixels, pixels + 4 * width * height));
+    canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
   },
 
   qs_page_create_image__deps: ['$QS', '$QSPixels'],

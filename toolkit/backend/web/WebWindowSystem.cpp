@@ -6,9 +6,22 @@
 #include "WebFrame.h"
 #include "WebPage.h"
 
+#include <algorithm>
+
 namespace {
 WebWindowSystem* currentWindowSystem = nullptr;
+
+// An image's pixels in the order of a canvas' ImageData: the bytes red,
+// green, blue, alpha of each. Swapped here, where the loop is compiled
+// ahead of time; the page's first frame waits for it.
+std::vector<std::uint32_t> CanvasOrder(const DecodedImage& image) {
+    std::vector<std::uint32_t> pixels(image.Pixels.size());
+    std::transform(image.Pixels.begin(), image.Pixels.end(), pixels.begin(), [](std::uint32_t argb) {
+        return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+    });
+    return pixels;
 }
+}  // namespace
 
 std::unique_ptr<TWindowSystem> OpenWindowSystem() { return std::make_unique<WebWindowSystem>(); }
 
@@ -20,12 +33,12 @@ WebWindowSystem::~WebWindowSystem() {
 
 WebWindowSystem* WebWindowSystem::Current() { return currentWindowSystem; }
 
-void WebWindowSystem::Deliver(const TWindowEvent& event) {
+void WebWindowSystem::Deliver(const TWindowEvent& event, bool drawNow) {
     if (!FSink || !FWindows.count(event.Window)) return;
     ++FEventDepth;  // the page may hand over an event while one is handled (a blur under an alert)
     FSink->HandleWindowEvent(event);
     --FEventDepth;
-    FDrawing.Flush();
+    if (drawNow) FDrawing.Flush();
 }
 
 void WebWindowSystem::QueueFlushOutsideEvents() {
@@ -60,10 +73,11 @@ TNativeWindow WebWindowSystem::CreateTopLevelWindow(const TTopLevelWindowParams&
     TRect client = ClientInFrame(frame);
     if (client.IsEmpty()) client = {client.Left, client.Top, client.Left, client.Top};
     const DecodedImage* icon = params.Icon;
+    const std::vector<std::uint32_t> iconPixels = icon ? CanvasOrder(*icon) : std::vector<std::uint32_t>{};
     TNativeWindow window = FNextHandle++;
     qs_page_create_top_level(int(window), params.Frame.Left, params.Frame.Top, frame.Width, frame.Height,
                              client.Left, client.Top, client.Width(), client.Height(), ShownCaption(params.Caption).c_str(),
-                             icon ? icon->Pixels.data() : nullptr, icon ? icon->Width : 0, icon ? icon->Height : 0);
+                             icon ? iconPixels.data() : nullptr, icon ? icon->Width : 0, icon ? icon->Height : 0);
     WindowState state;
     state.TopLevel = true;
     if (!params.Owner) state.Title = params.ProgramName;
@@ -135,7 +149,7 @@ void WebWindowSystem::ReleaseCapture() { qs_page_release_capture(); }
 
 TNativeImage WebWindowSystem::CreateImage(const DecodedImage& image) {
     TNativeImage handle = FNextHandle++;
-    qs_page_create_image(int(handle), image.Pixels.data(), image.Width, image.Height);
+    qs_page_create_image(int(handle), CanvasOrder(image).data(), image.Width, image.Height);
     return handle;
 }
 

@@ -21,8 +21,11 @@ public:
 
     // The one window system of the page, to which the page's events go.
     static WebWindowSystem* Current();
-    // Hands a page event to the layer and draws what it drew.
-    void Deliver(const TWindowEvent& event);
+    // Hands a page event to the layer and draws what it drew; with drawNow
+    // false, what it drew waits for DrawQueued (the moves of one merged
+    // pointer event reach the canvas together, after the last).
+    void Deliver(const TWindowEvent& event, bool drawNow = true);
+    void DrawQueued() { FDrawing.Flush(); }
     // Draws what was queued outside an event, once the page asks.
     void FlushOutsideEvents() {
         FFlushRequested = false;
