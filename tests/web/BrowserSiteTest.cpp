@@ -95,9 +95,9 @@ TEST(BrowserSiteTest, SaysItIsLoadingUntilTheFormShows) {
   // The program's start waits for a promise the test keeps.
   BrowserOptions options;
   options.scriptBeforePage =
-      "(() => { const instantiate = WebAssembly.instantiateStreaming;"
+      "(() => { const instantiate = WebAssembly.instantiate;"
       " window.qsLetStart = null; const started = new Promise(go => window.qsLetStart = go);"
-      " WebAssembly.instantiateStreaming = (...args) => started.then(() => instantiate(...args)); })()";
+      " WebAssembly.instantiate = (...args) => started.then(() => instantiate(...args)); })()";
   WebPage page(site.PageFile(), "", options);
   EXPECT_EQ(StatusText(page.Driver()), "Loading Quenstrel\u2026");
   EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "status");
