@@ -99,7 +99,11 @@ TEST(BrowserSiteTest, SaysItIsLoadingUntilTheFormShows) {
       " window.qsLetStart = null; const started = new Promise(go => window.qsLetStart = go);"
       " WebAssembly.instantiate = (...args) => started.then(() => instantiate(...args)); })()";
   WebPage page(site.PageFile(), "", options);
-  EXPECT_EQ(StatusText(page.Driver()), "Loading Quenstrel\u2026");
+  // The words show once the load has taken a moment.
+  std::string text;
+  EXPECT_TRUE(WaitUntil([&] { return (text = StatusText(page.Driver())) == "Loading Quenstrel\u2026"; },
+                        Browser::kTimeout))
+      << "the page says: \"" << text << "\"; " << page.Troubles();
   EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "status");
   page.Driver().Evaluate("qsLetStart(), true");
   EXPECT_TRUE(WaitUntil([&] { return page.Paints() > 0 && StatusText(page.Driver()).empty(); }, Browser::kTimeout))
