@@ -230,9 +230,23 @@ async function waitForOfflineCopy(tab, site) {
   return true;
 }
 
+// Opening a tab sets the browser's own interface to work for a while (the
+// omnibox popup's page, some 40 to 150 ms of CPU): what a load measures is
+// the page's, not that. Waits until Chromium's processes use under 5 % of a
+// CPU over 100 ms, for at most 5 s.
+async function waitUntilChromiumIsQuiet(chromium) {
+  const deadline = now() + 5000;
+  while (now() < deadline) {
+    const before = snapshot(chromium.pid);
+    await sleep(100);
+    if (usageBetween(before, snapshot(chromium.pid)).all < 5e6) return;
+  }
+}
+
 async function measurePage(chromium, site, steps, picture) {
   const tab = await openTab(chromium);
   try {
+    await waitUntilChromiumIsQuiet(chromium);
     // A first visit: nothing of the site kept from an earlier round.
     await tab.call('Storage.clearDataForOrigin', {origin: site.address.replace(/\/$/, ''), storageTypes: 'all'});
     const firstFrame = await timeFirstFrame(chromium, tab, site.address, picture);
