@@ -94,6 +94,11 @@ function showsWholeFrame(frame, picture) {
   return dark >= 20;
 }
 
+// A load whose whole form the screencast never delivered: now and then,
+// on a busy machine, the frame that first shows it is not sent and the
+// page, standing still, makes no other.
+class UndeliveredFrame extends Error {}
+
 // Navigation to the first frame shown whole, from the frames the
 // compositor sends while the page loads (a screencast: every frame with
 // its swap time, PNG, lossless). Frames are decoded only after the load,
@@ -121,7 +126,8 @@ async function timeFirstFrame(chromium, tab, address, picture) {
         if (frame.time >= start && showsWholeFrame(decodePng(Buffer.from(frame.data, 'base64')), picture)) return frame.time - start;
       }
     }
-    throw new Error('no frame showed the picture and the button caption');
+    const last = frames.length ? `, the last ${(frames[frames.length - 1].time - start).toFixed(0)} ms after the start` : '';
+    throw new UndeliveredFrame(`no frame showed the picture and the button caption (${frames.length} frames${last})`);
   } finally {
     chromium.off('Page.screencastFrame', onFrame);
     await tab.call('Page.stopScreencast').catch(() => {});
@@ -277,6 +283,19 @@ async function measurePage(chromium, site, steps, picture) {
   }
 }
 
+// A page measured again, in a new tab, when the frame that showed it was
+// not delivered (at most twice, and said).
+async function measureWithRetries(chromium, site, steps, picture) {
+  for (let retries = 0; ; ++retries) {
+    try {
+      return await measurePage(chromium, site, steps, picture);
+    } catch (error) {
+      if (!(error instanceof UndeliveredFrame) || retries === 2) throw error;
+      console.log(`${site.name}: ${error.message}; measured again`);
+    }
+  }
+}
+
 // Both pages, each served on a port of its own: the program's whole site
 // (with its manifest, icons and worker, where the build makes them).
 // `files` are what the transfer counts.
@@ -326,7 +345,7 @@ async function main() {
     for (let round = 0; round < rounds; ++round) {
       const order = round % 2 ? [1, 0] : [0, 1];
       for (const index of order) {
-        const result = await measurePage(chromium, sites[index], steps, picture);
+        const result = await measureWithRetries(chromium, sites[index], steps, picture);
         results[index].firstFrames.push(result.firstFrame);
         results[index].repeatFrames.push(result.repeatFrame);
         results[index].latencies.push(...result.latencies);
