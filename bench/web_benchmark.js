@@ -341,6 +341,9 @@ async function main() {
 
   const chromium = launchChromium(['--disable-frame-rate-limit']);
   const results = sites.map(() => ({firstFrames: [], repeatFrames: [], latencies: [], perFrame: [], merged: []}));
+  // Each round's figures apart too: the two pages of a round ran minutes
+  // apart at most, so their ratio leaves out how the machine drifts.
+  const roundFigures = sites.map(() => []);
   try {
     for (let round = 0; round < rounds; ++round) {
       const order = round % 2 ? [1, 0] : [0, 1];
@@ -351,6 +354,8 @@ async function main() {
         results[index].latencies.push(...result.latencies);
         results[index].perFrame.push(result.perFrame);
         results[index].merged.push(...result.merged);
+        roundFigures[index].push({firstFrames: [result.firstFrame], repeatFrames: [result.repeatFrame],
+                             latencies: result.latencies, perFrame: [result.perFrame], merged: result.merged});
         console.log(`round ${round + 1} ${sites[index].name.padEnd(15)} renderer per step: merged` +
                     ` ${us(median(result.merged.map(c => c.renderer)))}, one a frame ${us(result.perFrame.renderer)};` +
                     ` motion to pixel median ${ms(median(result.latencies))}; first frame ${ms(result.firstFrame)},` +
@@ -383,14 +388,20 @@ async function main() {
     ['the same, repeat visit (offline copy), median', r => median(r.repeatFrames), ms, null],
   ];
   console.log('');
-  console.log(`| | ${sites[0].name} | ${sites[1].name} | ratio | target |`);
-  console.log('|---|---|---|---|---|');
+  // The ratio of each round, median and range.
+  const roundRatios = pick => {
+    const ratios = roundFigures[0].map((round, i) => pick(round) / pick(roundFigures[1][i]));
+    return `${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`;
+  };
+  console.log(`| | ${sites[0].name} | ${sites[1].name} | ratio | ratio by round | target |`);
+  console.log('|---|---|---|---|---|---|');
   for (const [label, pick, format, target] of rows) {
     const a = figure(0, pick), b = figure(1, pick);
-    console.log(`| ${label} | ${format(a)} | ${format(b)} | ${(a / b).toFixed(2)} | ${target ? target : ''} |`);
+    console.log(`| ${label} | ${format(a)} | ${format(b)} | ${(a / b).toFixed(2)} | ${roundRatios(pick)} |` +
+                ` ${target ? target : ''} |`);
   }
-  console.log(`| transfer, plain | ${kb(sizes[0].plain)} | ${kb(sizes[1].plain)} | | |`);
-  console.log(`| transfer, gzip -9 | ${kb(sizes[0].gzip)} | ${kb(sizes[1].gzip)} | | under 120 KB |`);
+  console.log(`| transfer, plain | ${kb(sizes[0].plain)} | ${kb(sizes[1].plain)} | | | |`);
+  console.log(`| transfer, gzip -9 | ${kb(sizes[0].gzip)} | ${kb(sizes[1].gzip)} | | | under 120 KB |`);
   console.log('');
   for (const [index, site] of sites.entries()) {
     console.log(`${site.name} files (plain / gzip -9): ` +
