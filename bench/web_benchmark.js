@@ -340,22 +340,15 @@ async function main() {
   console.log(`${steps} steps a block, ${rounds} rounds, load average at the start: ${loadAtStart}`);
 
   const chromium = launchChromium(['--disable-frame-rate-limit']);
-  const results = sites.map(() => ({firstFrames: [], repeatFrames: [], latencies: [], perFrame: [], merged: []}));
-  // Each round's figures apart too: the two pages of a round ran minutes
+  // Each page's figures by round: the two pages of a round ran minutes
   // apart at most, so their ratio leaves out how the machine drifts.
-  const roundFigures = sites.map(() => []);
+  const byRound = sites.map(() => []);
   try {
     for (let round = 0; round < rounds; ++round) {
       const order = round % 2 ? [1, 0] : [0, 1];
       for (const index of order) {
         const result = await measureWithRetries(chromium, sites[index], steps, picture);
-        results[index].firstFrames.push(result.firstFrame);
-        results[index].repeatFrames.push(result.repeatFrame);
-        results[index].latencies.push(...result.latencies);
-        results[index].perFrame.push(result.perFrame);
-        results[index].merged.push(...result.merged);
-        roundFigures[index].push({firstFrames: [result.firstFrame], repeatFrames: [result.repeatFrame],
-                             latencies: result.latencies, perFrame: [result.perFrame], merged: result.merged});
+        byRound[index].push(result);
         console.log(`round ${round + 1} ${sites[index].name.padEnd(15)} renderer per step: merged` +
                     ` ${us(median(result.merged.map(c => c.renderer)))}, one a frame ${us(result.perFrame.renderer)};` +
                     ` motion to pixel median ${ms(median(result.latencies))}; first frame ${ms(result.firstFrame)},` +
@@ -369,7 +362,12 @@ async function main() {
   }
 
   const sizes = sites.map(site => transferSizes(site.files));
-  const figure = (index, pick) => pick(results[index]);
+  // The figures of some rounds of a page, all of them together.
+  const together = results => ({
+    firstFrames: results.map(r => r.firstFrame), repeatFrames: results.map(r => r.repeatFrame),
+    latencies: results.flatMap(r => r.latencies), perFrame: results.map(r => r.perFrame),
+    merged: results.flatMap(r => r.merged)});
+  const figure = (index, pick) => pick(together(byRound[index]));
   const cpu = (mode, key) => r => median(r[mode].map(c => c[key]));
   const rows = [
     ['merged moves: renderer CPU per drag step', cpu('merged', 'renderer'), us, 1.1],
@@ -390,7 +388,7 @@ async function main() {
   console.log('');
   // The ratio of each round, median and range.
   const roundRatios = pick => {
-    const ratios = roundFigures[0].map((round, i) => pick(round) / pick(roundFigures[1][i]));
+    const ratios = byRound[0].map((result, i) => pick(together([result])) / pick(together([byRound[1][i]])));
     return `${median(ratios).toFixed(2)} (${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`;
   };
   console.log(`| | ${sites[0].name} | ${sites[1].name} | ratio | ratio by round | target |`);
@@ -409,7 +407,7 @@ async function main() {
   }
   console.log(`Transfer counts the page, its script and the program or picture; the icon (both pages) is listed apart.`);
   const spread = index => {
-    const values = results[index].merged.map(c => c.renderer);
+    const values = together(byRound[index]).merged.map(c => c.renderer);
     return `${us(Math.min(...values))} .. ${us(Math.max(...values))}`;
   };
   console.log(`Renderer CPU per merged step, lowest .. highest block: ${sites[0].name} ${spread(0)}, ${sites[1].name} ${spread(1)}`);
