@@ -66,7 +66,8 @@ FormSession::FormSession(const std::vector<std::string>& command, Launch launch,
       return;
     } catch (const std::runtime_error&) {
       if (start == 3 || !WineStartFailed()) throw;
-      std::cerr << "Wine ended the program at once (exit code 1, no window): starting it again\n";
+      std::cerr << "Wine ended the program at once (" << *program_->WaitForExit(std::chrono::milliseconds(0))
+                << ", no window): starting it again\n";
       program_.emplace(command_, environment_);
     }
   }
@@ -75,7 +76,8 @@ FormSession::FormSession(const std::vector<std::string>& command, Launch launch,
 bool FormSession::WineStartFailed() {
   if (platform_.kind != Platform::Kind::Wine) return false;
   const auto status = program_->WaitForExit(std::chrono::milliseconds(0));
-  return status && status->exitedNormally && status->code == 1 && program_->StandardError().empty();
+  return status && status->exitedNormally && (status->code == 0 || status->code == 1) &&
+         program_->StandardError().empty();
 }
 
 Environment FormSession::ProgramEnvironment(const std::string& display, Launch launch,

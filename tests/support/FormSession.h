@@ -102,8 +102,8 @@ class FormSession : public ClientSession {
   void AwaitForm();
   // Under Wine, a program started while the desktop process of the case
   // before (whose X server is gone) may still be exiting ends at once, exit
-  // code 1, before any window and without a word: then it is started again
-  // (three starts at most).
+  // code 1 or 0, before any window and without a word: then it is started
+  // again (three starts at most).
   bool WineStartFailed();
   std::runtime_error StartFailure(const std::string& awaited);
   bool Painted() const;
