@@ -174,7 +174,11 @@ var LibraryQuenstrelPage = {
       canvas.className = 'qs-surface';
       QS.place(canvas, left, top, width, height);
       container.appendChild(canvas);
-      var state = {canvas: canvas, context: canvas.getContext('2d'), topLevel: topLevel, children: [],
+      // The program reads its pixels back (a line is grabbed by its colour):
+      // a canvas in memory answers at once, and draws a drag step with less
+      // work than one on the GPU, which the browser must also pace.
+      var context = canvas.getContext('2d', {willReadFrequently: true});
+      var state = {canvas: canvas, context: context, topLevel: topLevel, children: [],
                    width: width, height: height, lastPointerId: 1};
       QS.windows[handle] = state;
       QS.listen(handle, state);
