@@ -27,6 +27,11 @@ const button1 = {left: 448, top: 256, width: 121, height: 57};
 const readRow = 105;
 const grabRow = 200;
 const warmUpSteps = 200;
+// V8 compiles a WebAssembly function for its top tier once the function has
+// run enough: the program's drag path was still being compiled some 10,000
+// steps into a drag (a few milliseconds of a background thread each time).
+// Every figure of a drag step is taken after this many, both pages alike.
+const jitWarmUpSteps = 12000;
 const timeoutMs = 30000;
 
 const now = () => performance.now();
@@ -162,6 +167,19 @@ async function drawLinesAndGrabRed(tab) {
 
 const move = (tab, step) => mouse(tab, 'mouseMoved', client.left + redColumn(step), client.top + grabRow, true);
 
+// The JIT warm, both pages alike: moves one at a time, then merged, until
+// the drag path's code is compiled for good. Returns the next step and the
+// CPU per step of the merged moves meanwhile (what the JIT's work adds).
+async function warmUp(chromium, tab, firstStep) {
+  let step = firstStep;
+  await motionToPixel(tab, step, warmUpSteps);
+  step += warmUpSteps;
+  const before = snapshot(chromium.pid);
+  const start = now();
+  for (const end = step + jitWarmUpSteps; step < end; step += 1000) await sendMovesAtOnce(tab, step, 1000);
+  return {step, usage: perStep(usageBetween(before, snapshot(chromium.pid)), jitWarmUpSteps, now() - start)};
+}
+
 // Each move dispatched, then the new column read back until it shows.
 async function motionToPixel(tab, firstStep, steps) {
   const latencies = [];
@@ -204,13 +222,18 @@ async function cpuPerFrameStep(chromium, tab, firstStep, steps) {
 async function cpuPerMergedStep(chromium, tab, firstStep, steps) {
   const before = snapshot(chromium.pid);
   const start = now();
+  await sendMovesAtOnce(tab, firstStep, steps);
+  const wall = now() - start;
+  return perStep(usageBetween(before, snapshot(chromium.pid)), steps, wall);
+}
+
+// A block of moves sent at once, until the last one shows.
+async function sendMovesAtOnce(tab, firstStep, steps) {
   const sent = [];
   for (let step = firstStep; step < firstStep + steps; ++step) sent.push(move(tab, step));
   await Promise.all(sent);
   const last = firstStep + steps - 1;
   await waitFor(() => lineAt(tab, redColumn(last)), `the last step of a block at column ${redColumn(last)}`);
-  const wall = now() - start;
-  return perStep(usageBetween(before, snapshot(chromium.pid)), steps, wall);
 }
 
 // Checks (untimed) that every move of a merged block reaches the page as a
@@ -264,9 +287,7 @@ async function measurePage(chromium, site, steps, picture) {
                            .catch(() => false), 'a blank page');
     const repeatFrame = await timeFirstFrame(chromium, tab, site.address, picture);
     await drawLinesAndGrabRed(tab);
-    let step = 1;
-    await motionToPixel(tab, step, warmUpSteps);  // JIT and caches warm, both pages alike
-    step += warmUpSteps;
+    let {step, usage: warming} = await warmUp(chromium, tab, 1);
     await checkMergedMovesArrive(chromium, tab, step, steps);
     step += steps;
     const latencies = await motionToPixel(tab, step, steps);
@@ -277,7 +298,7 @@ async function measurePage(chromium, site, steps, picture) {
     for (let block = 0; block < mergedBlocks; ++block, step += steps)
       merged.push(await cpuPerMergedStep(chromium, tab, step, steps));
     await mouse(tab, 'mouseReleased', client.left + redColumn(step - 1), client.top + grabRow, false);
-    return {firstFrame, repeatFrame, latencies, perFrame, merged};
+    return {firstFrame, repeatFrame, latencies, perFrame, merged, warming};
   } finally {
     await tab.close();
   }
@@ -366,7 +387,7 @@ async function main() {
   const together = results => ({
     firstFrames: results.map(r => r.firstFrame), repeatFrames: results.map(r => r.repeatFrame),
     latencies: results.flatMap(r => r.latencies), perFrame: results.map(r => r.perFrame),
-    merged: results.flatMap(r => r.merged)});
+    merged: results.flatMap(r => r.merged), warming: results.map(r => r.warming)});
   const figure = (index, pick) => pick(together(byRound[index]));
   const cpu = (mode, key) => r => median(r[mode].map(c => c[key]));
   const rows = [
@@ -374,6 +395,8 @@ async function main() {
     ['merged moves: renderer main thread', cpu('merged', 'rendererMain'), us, null],
     ['merged moves: all of Chromium', cpu('merged', 'all'), us, null],
     ['merged moves: wall time per step', cpu('merged', 'wall'), us, null],
+    [`merged moves while the JIT warms (the first ${jitWarmUpSteps}): renderer CPU per step`, cpu('warming', 'renderer'), us,
+     null],
     ['one move a frame: renderer CPU per drag step', cpu('perFrame', 'renderer'), us, 1.1],
     ['one move a frame: renderer main thread', cpu('perFrame', 'rendererMain'), us, null],
     ['one move a frame: GPU process', cpu('perFrame', 'gpu'), us, null],
@@ -416,7 +439,7 @@ async function main() {
 
 module.exports = {launchChromium, serveFiles, decodeBmp24, openTab, timeFirstFrame, drawLinesAndGrabRed,
                   motionToPixel, cpuPerMergedStep, cpuPerFrameStep, mouse, client, redColumn, grabRow,
-                  pictureFile, iconFile, sitesFor, warmUpSteps};
+                  pictureFile, iconFile, sitesFor, warmUp};
 
 if (require.main === module) {
   main().catch(error => {

@@ -37,9 +37,7 @@ async function profilePage(chromium, site, steps, blocks, picture) {
     await bench.timeFirstFrame(chromium, tab, site.address, picture);
     print(`${site.name}, page load`, (await tab.call('Profiler.stop')).profile, () => '', 12);
     await bench.drawLinesAndGrabRed(tab);
-    let step = 1;
-    await bench.motionToPixel(tab, step, bench.warmUpSteps);
-    step += bench.warmUpSteps;
+    let {step} = await bench.warmUp(chromium, tab, 1);
     await tab.call('Profiler.start');
     for (let block = 0; block < blocks; ++block, step += steps)
       await bench.cpuPerMergedStep(chromium, tab, step, steps);
