@@ -176,7 +176,8 @@ async function warmUp(chromium, tab, firstStep) {
   step += warmUpSteps;
   const before = snapshot(chromium.pid);
   const start = now();
-  for (const end = step + jitWarmUpSteps; step < end; step += 1000) await sendMovesAtOnce(tab, step, 1000);
+  const block = 1000;
+  for (const end = step + jitWarmUpSteps; step < end; step += block) await sendMovesAtOnce(tab, step, block);
   return {step, usage: perStep(usageBetween(before, snapshot(chromium.pid)), jitWarmUpSteps, now() - start)};
 }
 
