@@ -210,6 +210,10 @@ var LibraryQuenstrelPage = {
       }));
       // A press on the client area leaves the keyboard focus where it was.
       canvas.addEventListener('mousedown', function(event) { event.preventDefault(); });
+      // A finger on the client area is the program's alone: the browser
+      // makes no gesture of it. A fling it started from a quick drag there
+      // would end with the next touch, and swallow that tap (on a button, say).
+      canvas.addEventListener('touchstart', function(event) { event.preventDefault(); }, {passive: false});
       // A button pressed or released while another is held comes as a move
       // that names the button.
       canvas.addEventListener('pointermove', QS.guarded(function(event) {
