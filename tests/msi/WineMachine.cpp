@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,6 +15,8 @@ namespace {
 
 // An install or uninstall takes 1 to 4 s here; a registry export about 3 s.
 constexpr std::chrono::seconds kToolTimeout{120};
+// What Wine's loader says when it could not start the tool at all.
+constexpr const char* kNotStarted = "ShellExecuteEx failed";
 
 }  // namespace
 
@@ -33,6 +36,18 @@ WineMachine::WineMachine() : prefix_(e2e::WinePrefix::OfTheTests()) {
 
 ToolRun WineMachine::Run(const std::vector<std::string>& arguments,
                          std::chrono::seconds timeout) {
+  // Wine now and then cannot start a tool at all while the desktop process
+  // of the case before is still exiting; the tool then did nothing, and
+  // starting it again is safe. Three starts at most.
+  for (int start = 1;; ++start) {
+    ToolRun run = RunOnce(arguments, timeout);
+    if (start == 3 || run.exitCode == 0 || run.output.find(kNotStarted) == std::string::npos) return run;
+    std::cerr << "Wine could not start " << arguments[1] << " (" << kNotStarted << "): starting it again\n";
+  }
+}
+
+ToolRun WineMachine::RunOnce(const std::vector<std::string>& arguments,
+                             std::chrono::seconds timeout) {
   e2e::TemporaryFile output("wine-tool-output");
   e2e::ChildProcess tool(arguments,
                          prefix_.ForWine(e2e::Environment::Inherited().Set("DISPLAY", Display())),

@@ -45,6 +45,7 @@ class WineMachine {
 
  private:
   ToolRun Run(const std::vector<std::string>& arguments, std::chrono::seconds timeout);
+  ToolRun RunOnce(const std::vector<std::string>& arguments, std::chrono::seconds timeout);
   ToolRun Msiexec(const std::string& action, const std::string& target);
 
   e2e::WinePrefix prefix_;
