@@ -3,6 +3,8 @@
 // environment variable ERROR_BOX_DEMO_FAULT picks a failure at start-up:
 //   description  the form's description names an unknown property
 //   throw        FormCreate throws something that is not an Exception
+//   exit         the program calls exit(3) before it makes its form
+//   trap         the program stops at a trap before it makes its form
 #include "DemoForm.h"
 
 #include <cstdlib>
@@ -17,6 +19,10 @@ static std::string StartUpFault()
 int main()
 {
     const std::string fault = StartUpFault();
+    if (fault == "exit")
+        std::exit(3);
+    if (fault == "trap")
+        __builtin_trap();
     try
     {
         Application->Initialize();

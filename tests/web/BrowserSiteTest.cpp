@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "DragScene.h"
 #include "FormLayout.h"
@@ -88,6 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenSite{"NoWebAssembly", "", "", "delete window.WebAssembly;", "Quenstrel cannot run in this browser",
                    "does not run WebAssembly"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program that stops while it starts (it calls exit, or traps) leaves
+// no form: the page says it stopped, and how to start it again.
+TEST(BrowserSiteTest, SaysTheProgramStoppedWhileItWasStarting) {
+  for (const auto& [fault, why] : {std::pair{"exit", "exit(3)"}, std::pair{"trap", "unreachable"}}) {
+    SCOPED_TRACE(fault);
+    WebPage page(Platform::Web().WebPage({"", "", ERROR_BOX_DEMO_WEB}), std::string("?fault=") + fault,
+                 BrowserOptions{});
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] { return Contains(text = StatusText(page.Driver()), "stopped while it was starting"); },
+                          Browser::kTimeout))
+        << "the page says: \"" << text << "\"; " << page.Troubles();
+    EXPECT_TRUE(Contains(text, why)) << text;
+    EXPECT_TRUE(Contains(text, "Reload the page")) << text;
+    EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "alert");
+    EXPECT_FALSE(page.ClientCanvas().has_value()) << "a form was shown too";
+  }
+}
 
 // While the program loads, the form's place says so; the form replaces it.
 TEST(BrowserSiteTest, SaysItIsLoadingUntilTheFormShows) {
