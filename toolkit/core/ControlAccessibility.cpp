@@ -5,16 +5,6 @@
 #include "TButton.h"
 #include "TForm.h"
 
-namespace {
-
-const TForm* TopLevelForm(const TControl& control) {
-    const TControl* top = &control;
-    while (top->Parent()) top = top->Parent();
-    return dynamic_cast<const TForm*>(top);
-}
-
-}  // namespace
-
 TAccessibleNode* TControl::AccessibleParent() const { return FParent; }
 
 TAccessibleStates TControl::AccessibleStates() const {
@@ -40,7 +30,7 @@ TAccessibleNode* TForm::AccessibleParent() const {
 TAccessibleStates TButton::AccessibleStates() const {
     TAccessibleStates states = TWinControl::AccessibleStates();
     states.Focusable = true;
-    const TForm* form = TopLevelForm(*this);
+    const TForm* form = GetParentForm(*this);
     states.FocusedInForm = form && form->ActiveControl == this;
     return states;
 }

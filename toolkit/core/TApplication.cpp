@@ -161,21 +161,14 @@ void TApplication::Dispatch(TWindowEvent event) {
     auto it = FWindows.find(event.Window);
     if (it == FWindows.end()) return;
     TWinControl* control = it->second;
-    if (FModalForm && IsInput(event.Kind)) {
-        TWinControl* top = control;
-        while (top->Parent()) top = top->Parent();
-        if (top != FModalForm) return;  // a modal form blocks input to the others
-    }
+    if (IsInput(event.Kind) && BlockedByModalForm(control)) return;
     if (event.Kind == TEventKind::MouseDown) MarkDoubleClick(event);
     control->HandleEvent(event);
 }
 
 // A modal form blocks input to the others, an assistive technology's too.
 bool TApplication::BlockedByModalForm(TWinControl* control) const {
-    if (!FModalForm) return false;
-    TWinControl* top = control;
-    while (top->Parent()) top = top->Parent();
-    return top != FModalForm;
+    return FModalForm && GetParentForm(*control) != FModalForm;
 }
 
 void TApplication::MarkDoubleClick(TWindowEvent& event) {

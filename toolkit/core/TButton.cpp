@@ -41,20 +41,14 @@ TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) {
     TabOrder = 0;
 }
 
-TForm* TButton::ParentForm() {
-    TWinControl* control = Parent();
-    while (control && control->Parent()) control = control->Parent();
-    return dynamic_cast<TForm*>(control);
-}
-
 bool TButton::Focused() {
-    TForm* form = ParentForm();
+    TForm* form = GetParentForm(*this);
     return form && form->ActiveControl == this;
 }
 
 void TButton::Click() {
     if (ModalResult != 0)
-        if (TForm* form = ParentForm()) form->ModalResult = ModalResult;
+        if (TForm* form = GetParentForm(*this)) form->ModalResult = ModalResult;
     TWinControl::Click();
 }
 
@@ -66,7 +60,7 @@ void TButton::SetDown(bool down) {
 
 void TButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
-        if (TForm* form = ParentForm(); form && form->ActiveControl != this) {
+        if (TForm* form = GetParentForm(*this); form && form->ActiveControl != this) {
             TWinControl* previous = form->ActiveControl;
             form->ActiveControl = this;
             if (previous) previous->Repaint();

@@ -39,7 +39,6 @@ protected:
     void PaintBackground(TCanvas& canvas, const TRect& area) override;
 
 private:
-    TForm* ParentForm();
     void SetDown(bool down);
 
     bool FTracking = false;  // the left button went down on it and is still held

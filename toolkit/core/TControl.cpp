@@ -2,6 +2,7 @@
 
 #include "FormLoader.h"
 #include "TApplication.h"
+#include "TForm.h"
 #include "TWinControl.h"
 
 namespace {
@@ -32,6 +33,7 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
     if (FParent == parent) return;
     if (FParent) {
+        if (TForm* form = GetParentForm(*this)) form->ControlLeaving(*this);
         int index = FParent->IndexOfControl(this);
         FParent->RemoveControl(this);
         if (TAccessibility* accessibility = Application->Accessibility())
@@ -43,6 +45,7 @@ void TControl::SetParent(TWinControl* parent) {
         if (TAccessibility* accessibility = Application->Accessibility())
             accessibility->ChildAdded(*FParent, *this, FParent->ControlCount() - 1);
     }
+    ParentChanged();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {

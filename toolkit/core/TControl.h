@@ -65,6 +65,10 @@ public:
     const char* DefaultActionName() const override { return ""; }
     void DoDefaultAction() override {}
 
+protected:
+    // Called once the control has a new parent (or none).
+    virtual void ParentChanged() {}
+
 private:
     TWinControl* FParent = nullptr;
 };

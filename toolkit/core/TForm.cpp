@@ -8,6 +8,16 @@
 #include <algorithm>
 #include <cctype>
 
+const TForm* GetParentForm(const TControl& control) {
+    const TControl* top = &control;
+    while (top->Parent()) top = top->Parent();
+    return dynamic_cast<const TForm*>(top);
+}
+
+TForm* GetParentForm(TControl& control) {
+    return const_cast<TForm*>(GetParentForm(static_cast<const TControl&>(control)));
+}
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), FCanvas(this), Canvas(&FCanvas) {
     Color = clBtnFace;
     FFont.Color = clWindowText;
@@ -97,18 +107,9 @@ void TForm::SetClientSize(int width, int height) {
     Height = height;
 }
 
-void TForm::ShowControls(TWinControl& parent) {
-    for (int i = 0; i < parent.ControlCount(); ++i) {
-        auto* child = dynamic_cast<TWinControl*>(parent.Controls(i));
-        if (!child || !child->Visible) continue;
-        WindowSystem().ShowWindow(child->Handle());
-        ShowControls(*child);
-    }
-}
-
 void TForm::Show() {
     TNativeWindow window = Handle();
-    ShowControls(*this);
+    ShowChildWindows();
     WindowSystem().ShowWindow(window);
 }
 
@@ -131,6 +132,14 @@ int TForm::ShowModal() {
     FModal = false;
     DestroyHandle();
     return ModalResult;
+}
+
+void TForm::ControlLeaving(const TControl& control) {
+    for (const TControl* c = ActiveControl; c; c = c->Parent())
+        if (c == &control) {
+            ActiveControl = nullptr;
+            return;
+        }
 }
 
 void TForm::KeyDown(TKey key, TShiftState shift) {

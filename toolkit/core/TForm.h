@@ -52,6 +52,10 @@ public:
     // binary form when it starts with its signature, else the text form.
     void ReadDescription(std::string_view description);
 
+    // A control of the form is about to leave it (deleted or given another
+    // parent): the form lets go of it.
+    void ControlLeaving(const TControl& control);
+
     void KeyDown(TKey key, TShiftState shift) override;
     void KeyUp(TKey key, TShiftState shift) override;
     void CloseRequested() override { Close(); }
@@ -72,7 +76,6 @@ protected:
 
 private:
     void ApplyDescription(const TFormObject& description);
-    void ShowControls(TWinControl& parent);
     void FocusFirstControl();
 
     TFont FFont;
@@ -80,3 +83,8 @@ private:
     std::optional<TSize> FWantedClientSize;
     bool FModal = false;
 };
+
+// The form at the top of a control's parent chain (the control itself when
+// it has no parent), or null when that top is not a form.
+const TForm* GetParentForm(const TControl& control);
+TForm* GetParentForm(TControl& control);

@@ -51,6 +51,24 @@ void TWinControl::ForgetHandle() {
     FHandle = 0;
 }
 
+// A window lives inside its parent's: a new parent needs a new window, made
+// at once where the parent's window is there already.
+void TWinControl::ParentChanged() {
+    DestroyHandle();
+    if (!Parent() || !Parent()->HandleAllocated() || !Visible) return;
+    WindowSystem().ShowWindow(Handle());
+    ShowChildWindows();
+}
+
+void TWinControl::ShowChildWindows() {
+    for (TControl* control : FControls) {
+        auto* child = dynamic_cast<TWinControl*>(control);
+        if (!child || !child->Visible) continue;
+        WindowSystem().ShowWindow(child->Handle());
+        child->ShowChildWindows();
+    }
+}
+
 void TWinControl::InsertControl(TControl* control) { FControls.push_back(control); }
 
 int TWinControl::IndexOfControl(const TControl* control) const {

@@ -39,6 +39,8 @@ public:
     // Paints the area now: background, then the children without windows.
     virtual void PaintWindow(const TRect& area);
     void Repaint();
+    // Makes and shows the windows of the visible children, theirs too.
+    void ShowChildWindows();
     // The client area in the control's own coordinates.
     virtual TRect ClientRect() const { return Bounds(0, 0, Width, Height); }
 
@@ -54,6 +56,7 @@ protected:
     // What kind of child window the control wants.
     virtual TChildWindowParams ChildWindowParams();
     virtual void Resized(const TRect&) {}
+    void ParentChanged() override;
     // Whether painting goes through an off-screen buffer first.
     virtual bool PaintsBuffered() const { return true; }
     // The control's own look; the base paints the background colour.
