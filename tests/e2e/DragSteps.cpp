@@ -9,6 +9,8 @@ const char* ButtonName(MouseButton button) {
     case MouseButton::Left: return "left";
     case MouseButton::Middle: return "middle";
     case MouseButton::Right: return "right";
+    case MouseButton::Back: return "back";
+    case MouseButton::Forward: return "forward";
     default: return "wheel";
   }
 }

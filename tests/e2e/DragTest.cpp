@@ -128,4 +128,24 @@ TEST_F(DragTest, DragWhoseReleaseWasLostGoesOnUntilAReleaseOverTheWindow) {
   });
 }
 
+// A side button (back, forward) takes no capture either: pressed during a
+// drag whose release is lost, it leaves motion outside the window unseen.
+TEST_F(DragTest, SideButtonsTakeNoCapture) {
+  if (!ThePlatform().sideButtonsReachTheProgram)
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whySideButtonsDoNot;
+  const Point outside{-100, 350};
+  RunTable({
+      {"BackButtonPressedDuringARightDrag",
+       {PressAt(kOnRedLine, kRight), MoveTo({80, 350}), PressAt({85, 350}, MouseButton::Back),
+        MoveTo(outside), Release(MouseButton::Back), Release(kRight),
+        Expect(Lines(85, 120).WithTrailAt(80)), MoveTo({40, 350}),
+        Expect(Lines(40, 120).WithTrailAt(85))}},
+      {"ForwardButtonPressedDuringAMiddleDrag",
+       {PressAt(kOnBlueLine, kMiddle), MoveTo({300, 350}), PressAt({310, 350}, MouseButton::Forward),
+        MoveTo(outside), Release(kMiddle), Release(MouseButton::Forward),
+        Expect(Lines(100, 310).WithTrailAt(300)), MoveTo({250, 350}),
+        Expect(Lines(100, 250).WithTrailAt(310))}},
+  });
+}
+
 }  // namespace

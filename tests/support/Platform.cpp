@@ -40,6 +40,8 @@ const Platform kX11{
     "",
     /*errorBoxIsAWindow=*/true,
     "",
+    /*sideButtonsReachTheProgram=*/true,
+    "",
 };
 
 const Platform kWine{
@@ -65,6 +67,8 @@ const Platform kWine{
     "Button1 is a child window of the system's, drawn into the form's X window: the X server "
     "sees no window of its own",
     /*errorBoxIsAWindow=*/true,
+    "",
+    /*sideButtonsReachTheProgram=*/true,
     "",
 };
 
@@ -93,6 +97,9 @@ const Platform kWeb{
     "the error box is the browser's own alert: it shows the message alone, with no title of the "
     "program's and no icon, and takes no key a test could send; the DevTools protocol closes it, "
     "accepted (as OK does) or dismissed (as Escape does)",
+    /*sideButtonsReachTheProgram=*/false,
+    "the back and forward buttons are the browser's: they go back and forward in the tab's "
+    "history, as on every page",
 };
 
 const Platform& Chosen() {

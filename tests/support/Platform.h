@@ -106,6 +106,10 @@ struct Platform {
   // Enter, Escape and Space press. In a browser it is the browser's alert.
   bool errorBoxIsAWindow;
   const char* whyErrorBoxIsNoWindow;
+  // A mouse's side buttons (back, forward) are pressed on the program's
+  // window like any other button; a browser takes them for its history.
+  bool sideButtonsReachTheProgram;
+  const char* whySideButtonsDoNot;
 
   // The command that starts `program` on this platform, with the
   // environment it needs added to `environment`. Throws std::runtime_error

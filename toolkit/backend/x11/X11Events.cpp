@@ -38,7 +38,7 @@ TKey KeyFromEvent(const XKeyEvent& key) {
 }
 
 bool TranslateButton(const XButtonEvent& button, TWindowEvent& event) {
-    // Buttons 4 and up are wheel steps, not presses.
+    // Buttons 4 and up are wheel steps, back, forward and the like: not the layer's.
     if (button.button < Button1 || button.button > Button3) return false;
     bool press = button.type == ButtonPress;
     event.Kind = press ? TEventKind::MouseDown : TEventKind::MouseUp;
@@ -81,8 +81,6 @@ bool X11WindowSystem::NextEvent(TWindowEvent& event) {
         event.Window = xevent.xany.window;
     } while (!Translate(xevent, event));
     if (event.Time) FEventTime = event.Time;
-    if (event.Kind == TEventKind::MouseDown || event.Kind == TEventKind::MouseUp)
-        FButtonsHeld = event.Shift.Contains(ssLeft) || event.Shift.Contains(ssMiddle) || event.Shift.Contains(ssRight);
     return true;
 }
 
@@ -91,7 +89,7 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
     case Expose: return TranslateExpose(xevent.xexpose, event);
     case ConfigureNotify: return TranslateConfigure(xevent.xconfigure, event);
     case ButtonPress:
-    case ButtonRelease: return TranslateButton(xevent.xbutton, event);
+    case ButtonRelease: return TranslateButtonEvent(xevent.xbutton, event);
     case MotionNotify:
         event.Kind = TEventKind::MouseMove;
         event.X = xevent.xmotion.x;
@@ -119,6 +117,17 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         return false;
     default: return false;
     }
+}
+
+// Every button counts toward those held, the layer's own or not: X's
+// automatic grab of a press lasts until all of them are up.
+bool X11WindowSystem::TranslateButtonEvent(const XButtonEvent& button, TWindowEvent& event) {
+    if (button.button < FButtonsHeld.size()) FButtonsHeld.set(button.button, button.type == ButtonPress);
+    if (TranslateButton(button, event)) return true;
+    // Only the left button captures: the grab that another button's press
+    // began ends at once, unless a left press holds it.
+    if (button.type == ButtonPress && !(button.state & Button1Mask)) XUngrabPointer(FDisplay, button.time);
+    return false;
 }
 
 bool X11WindowSystem::TranslateExpose(const XExposeEvent& expose, TWindowEvent& event) {

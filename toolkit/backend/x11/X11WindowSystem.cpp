@@ -73,7 +73,7 @@ void X11WindowSystem::SetCapture(TNativeWindow) {}
 // The grab carries the event's time, so a late request never ends a grab
 // that a later press started.
 void X11WindowSystem::ReleaseCapture() {
-    if (FButtonsHeld) XUngrabPointer(FDisplay, FEventTime);
+    if (FButtonsHeld.any()) XUngrabPointer(FDisplay, FEventTime);
 }
 
 TNativeImage X11WindowSystem::CreateImage(const DecodedImage& image) {

@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,7 @@ private:
     void SetNames(Window window, const std::string& caption);
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);
+    bool TranslateButtonEvent(const XButtonEvent& button, TWindowEvent& event);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
     bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
     bool TranslateFocus(const XFocusChangeEvent& focus, TWindowEvent& event);
@@ -122,10 +124,10 @@ private:
     Drawable FTextDrawable = 0;
     void ForgetTextDrawable(Drawable drawable);
     std::unordered_map<Window, WindowState> FWindows;
-    // The input event being handled: its server time, and whether pointer
-    // buttons are held after it.
+    // The input event being handled: its server time; and the pointer
+    // buttons held after it, by X's number.
     Time FEventTime = CurrentTime;
-    bool FButtonsHeld = false;
+    std::bitset<256> FButtonsHeld;
     // Made only where an accessibility bus can be reached.
     std::unique_ptr<X11Accessibility> FAccessibility;
 };
