@@ -4,7 +4,7 @@
 // read as text and becomes the binary form that the build stores as the
 // form's resource. Both ways are exact: text as this tool writes it comes
 // back byte for byte from its binary form, and the other way round.
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormParser.h"
 #include "FormStreamReader.h"
@@ -21,12 +21,12 @@ namespace {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) throw Exception("cannot read " + path);
+    if (size < 0) throw TFormError("cannot read " + path);
     if (static_cast<unsigned long long>(size) > MaxDescriptionBytes)
-        throw Exception(TooLargeMessage(static_cast<std::size_t>(size)));
+        throw TFormError(TooLargeMessage(static_cast<std::size_t>(size)));
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
-    if (!in.read(bytes.data(), size)) throw Exception("cannot read " + path);
+    if (!in.read(bytes.data(), size)) throw TFormError("cannot read " + path);
     return bytes;
 }
 
@@ -34,7 +34,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     out.close();
-    if (!out) throw Exception("cannot write " + path);
+    if (!out) throw TFormError("cannot write " + path);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         WriteFile(out, IsFormStream(bytes) ? WriteFormText(ReadFormStream(bytes))
                                            : WriteFormStream(ParseFormDescription(bytes)));
         return 0;
-    } catch (const Exception& e) {
+    } catch (const TFormError& e) {
         std::fprintf(stderr, "form_convert: %s: %s\n", in.c_str(), e.Message().c_str());
         std::remove(out.c_str());
         return 1;

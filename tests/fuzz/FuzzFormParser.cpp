@@ -1,6 +1,6 @@
 // Any text given to the window description parser ends in a tree or in an
-// Exception; never in a crash, a hang or unbounded memory.
-#include "Exception.h"
+// TFormError; never in a crash, a hang or unbounded memory.
+#include "FormError.h"
 #include "FormParser.h"
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         ParseFormDescription(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const Exception&) {
+    } catch (const TFormError&) {
     }
     return 0;
 }

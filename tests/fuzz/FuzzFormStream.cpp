@@ -1,7 +1,7 @@
 // Any bytes given to the binary form's reader end in a tree or in an
-// Exception; never in a crash, a hang or unbounded memory. A tree it reads
+// TFormError; never in a crash, a hang or unbounded memory. A tree it reads
 // must survive the way back: text, and the binary form again.
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormParser.h"
 #include "FormStreamReader.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TFormObject tree;
     try {
         tree = ReadFormStream(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const Exception&) {
+    } catch (const TFormError&) {
         return 0;
     }
     // Whatever the reader takes, the text form can say: its text reads back,

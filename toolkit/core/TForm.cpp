@@ -1,6 +1,9 @@
 #include "TForm.h"
 
+#include "Exception.h"
+#include "FormError.h"
 #include "FormLoader.h"
+#include "FormParser.h"
 #include "FormStreamReader.h"
 #include "Resources.h"
 #include "TApplication.h"
@@ -27,16 +30,31 @@ TForm::~TForm() {
     if (Application->MainForm == this) Application->MainForm = nullptr;
 }
 
+namespace {
+
+// The format's errors become the layer's, which the message loop shows.
+template <class Read>
+TFormObject ReadOwnDescription(const Read& read) {
+    try {
+        return read();
+    } catch (const TFormError& e) {
+        throw Exception(e.Message());
+    }
+}
+
+}  // namespace
+
 void TForm::ReadDescription() {
     std::string resource = ClassName();
     std::transform(resource.begin(), resource.end(), resource.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     // The build stores the binary form: start-up parses no text.
-    ApplyDescription(ReadFormStream(RequireResource(resource)));
+    ApplyDescription(ReadOwnDescription([&] { return ReadFormStream(RequireResource(resource)); }));
 }
 
 void TForm::ReadDescription(std::string_view description) {
-    ApplyDescription(IsFormStream(description) ? ReadFormStream(description) : ParseFormDescription(description));
+    ApplyDescription(ReadOwnDescription(
+        [&] { return IsFormStream(description) ? ReadFormStream(description) : ParseFormDescription(description); }));
 }
 
 void TForm::ApplyDescription(const TFormObject& description) {

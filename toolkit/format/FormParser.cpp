@@ -1,6 +1,6 @@
 #include "FormParser.h"
 
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormNames.h"
 #include "Unicode.h"
@@ -12,7 +12,7 @@
 namespace {
 
 [[noreturn]] void Fail(int line, const std::string& problem) {
-    throw Exception("Window description, line " + std::to_string(line) + ": " + problem);
+    throw TFormError("Window description, line " + std::to_string(line) + ": " + problem);
 }
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -473,24 +473,8 @@ private:
 
 }  // namespace
 
-TFormStringType NarrowestStringType(std::string_view text, TFormStringType stored) {
-    bool sevenBit = true;
-    for (char c : text) sevenBit = sevenBit && static_cast<unsigned char>(c) < 0x80;
-    if (sevenBit) return TFormStringType::Ansi;
-    if (stored != TFormStringType::Wide) return stored;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const unsigned long code = ReadUtf8(text, pos);
-        if (code == InvalidUtf8 || CodeToCodePage1252(code) < 0) return TFormStringType::Wide;
-    }
-    return TFormStringType::Ansi;
-}
-
-std::string DescribeFormPlace(TFormPlaces places, int place) {
-    return (places == TFormPlaces::Lines ? "line " : "byte ") + std::to_string(place);
-}
-
 TFormObject ParseFormDescription(std::string_view text) {
     if (text.size() > MaxDescriptionBytes)
-        throw Exception(TooLargeMessage(text.size()));
+        throw TFormError(TooLargeMessage(text.size()));
     return Parser(text).ParseDocument();
 }

@@ -1,8 +1,7 @@
 #pragma once
-// Reads a window description (its text form, the one people edit) into a
-// plain tree of objects and properties; FormStreamReader.h reads the binary
-// form into the same tree. Knows nothing of component classes: applying the
-// tree to components is the streaming layer's job.
+// The value model of a window description: the plain tree of objects and
+// properties that both forms are read into and written from. Knows nothing
+// of component classes: applying the tree to components is the layer's job.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,8 +52,3 @@ TFormStringType NarrowestStringType(std::string_view text, TFormStringType store
 
 // "line 7" or "byte 123": a place in a description, as error messages name it.
 std::string DescribeFormPlace(TFormPlaces places, int place);
-
-// Parses one top-level `object Name: ClassName ... end`. Throws Exception
-// ("Window description, line N: ...") on any malformed text, and on more
-// than the limits of FormLimits.h.
-TFormObject ParseFormDescription(std::string_view text);

@@ -1,6 +1,6 @@
 #include "FormTextWriter.h"
 
-#include "Exception.h"
+#include "FormError.h"
 #include "Unicode.h"
 
 #include <cstdint>
@@ -47,7 +47,7 @@ void WriteString(Output& out, const TFormValue& value) {
         const std::size_t start = pos;
         const unsigned long c = ReadUtf8(text, pos);
         if (c == InvalidUtf8)
-            throw Exception("Window description: the string read at " + std::to_string(value.Line) +
+            throw TFormError("Window description: the string read at " + std::to_string(value.Line) +
                             " is not UTF-8");
         if (c < 0x20 || c == 0x7F) {
             code(c);

@@ -1,6 +1,6 @@
 #include "FormStreamWriter.h"
 
-#include "Exception.h"
+#include "FormError.h"
 #include "FormStreamFormat.h"
 #include "Unicode.h"
 
@@ -28,7 +28,7 @@ private:
 
     void ShortString(std::string_view text, int place) {
         if (text.size() > 255)
-            throw Exception("Window description, " + DescribeFormPlace(places_, place) + ": '" +
+            throw TFormError("Window description, " + DescribeFormPlace(places_, place) + ": '" +
                             std::string(text.substr(0, 32)) + "...' is " + std::to_string(text.size()) +
                             " bytes long, more than the 255 a name may have in the binary form");
         out_.push_back(static_cast<char>(text.size()));
@@ -37,7 +37,7 @@ private:
 
     void LongBytes(const char* data, std::uint64_t size, int place) {
         if (size > 0xFFFFFFFFu)
-            throw Exception("Window description, " + DescribeFormPlace(places_, place) + ": " + std::to_string(size) +
+            throw TFormError("Window description, " + DescribeFormPlace(places_, place) + ": " + std::to_string(size) +
                             " bytes are more than a value may hold in the binary form");
         Unsigned(size, 4);
         out_.append(data, static_cast<std::size_t>(size));
@@ -141,7 +141,7 @@ private:
         });
         Type(TFormValueType::WString);
         if (units.size() / 2 > 0xFFFFFFFFu)
-            throw Exception("Window description, " + DescribeFormPlace(places_, value.Line) +
+            throw TFormError("Window description, " + DescribeFormPlace(places_, value.Line) +
                             ": a wide string of more UTF-16 units than the binary form can count");
         Unsigned(units.size() / 2, 4);
         out_ += units;
@@ -157,7 +157,7 @@ private:
     }
 
     [[noreturn]] void FailCharacter(const TFormValue& value, unsigned long code, const char* what) {
-        throw Exception("Window description, " + DescribeFormPlace(places_, value.Line) + ": character " +
+        throw TFormError("Window description, " + DescribeFormPlace(places_, value.Line) + ": character " +
                         std::to_string(code) + " of a string cannot be in " + what);
     }
 

@@ -10,7 +10,7 @@
 // True when the bytes start with the binary form's signature.
 bool IsFormStream(std::string_view bytes);
 
-// Throws Exception ("Window description, byte N: ...") on any malformed
+// Throws TFormError ("Window description, byte N: ...") on any malformed
 // stream, and on values a window description here has no use for (lists,
 // collections, floating-point numbers, inherited or inline components).
 TFormObject ReadFormStream(std::string_view bytes);

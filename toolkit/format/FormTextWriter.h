@@ -4,7 +4,7 @@
 // level, binary data in lines of 64 hex digits, strings in quotes with
 // control characters as #codes, and characters beyond 7-bit ASCII as #codes
 // too unless the string is UTF-8 (which marks the string's type, see
-// TFormStringType). Throws Exception on a string that is not UTF-8.
+// TFormStringType). Throws TFormError on a string that is not UTF-8.
 #include "FormParser.h"
 
 #include <string>

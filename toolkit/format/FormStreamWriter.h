@@ -9,6 +9,6 @@
 
 #include <string>
 
-// Throws Exception when a name is longer than the 255 bytes a short string
+// Throws TFormError when a name is longer than the 255 bytes a short string
 // holds, or a string's text does not fit its type.
 std::string WriteFormStream(const TFormObject& description);

@@ -1,6 +1,6 @@
 #include "FormStreamReader.h"
 
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormNames.h"
 #include "FormStreamFormat.h"
@@ -64,7 +64,7 @@ private:
     std::size_t Left() const { return bytes_.size() - pos_; }
 
     [[noreturn]] static void Fail(std::size_t at, const std::string& problem) {
-        throw Exception("Window description, " + DescribeFormPlace(TFormPlaces::ByteOffsets, static_cast<int>(at)) +
+        throw TFormError("Window description, " + DescribeFormPlace(TFormPlaces::ByteOffsets, static_cast<int>(at)) +
                         ": " + problem);
     }
 
@@ -311,6 +311,6 @@ bool IsFormStream(std::string_view bytes) { return bytes.substr(0, FormStreamSig
 
 TFormObject ReadFormStream(std::string_view bytes) {
     if (bytes.size() > MaxDescriptionBytes)
-        throw Exception(TooLargeMessage(bytes.size()));
+        throw TFormError(TooLargeMessage(bytes.size()));
     return StreamReader(bytes).ReadDocument();
 }

@@ -1,7 +1,7 @@
 // The binary form of a window description: what the writer emits byte for
 // byte, the round trip through both forms, and the place and problem the
 // reader names for every kind of broken stream.
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormParser.h"
 #include "FormStreamReader.h"
@@ -256,7 +256,7 @@ TEST(FormStream, TheWriterRefusesNamesLongerThanAShortString) {
     try {
         TextToStream(TextOf("X", longName));
         ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const TFormError& e) {
         EXPECT_NE(e.Message().find("Window description, line 2: '" + std::string(32, 'n') +
                                    "...' is 256 bytes long, more than the 255 a name may have in the binary form"),
                   std::string::npos)
@@ -270,7 +270,7 @@ TEST(FormStream, TheWriterRefusesNamesLongerThanAShortString) {
 std::string ErrorOf(const std::string& stream) {
     try {
         ReadFormStream(stream);
-    } catch (const Exception& e) {
+    } catch (const TFormError& e) {
         return e.Message();
     }
     return "(no exception)";

@@ -1,6 +1,6 @@
 // The window-description parser: the tree it builds from well-formed text,
 // and the line and problem it reports for malformed text.
-#include "Exception.h"
+#include "FormError.h"
 #include "FormLimits.h"
 #include "FormParser.h"
 
@@ -26,7 +26,7 @@ std::string JoinLines(const std::vector<std::string>& lines, const std::string& 
 std::string ErrorOf(const std::string& text) {
     try {
         ParseFormDescription(text);
-    } catch (const Exception& e) {
+    } catch (const TFormError& e) {
         return e.Message();
     }
     return "(no exception)";
