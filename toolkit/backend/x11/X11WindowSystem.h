@@ -89,8 +89,9 @@ private:
     // Serves the accessibility bus until X has an event queued (true) or
     // an action is queued (false).
     bool AwaitXServingBus();
-    std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long count);
+    std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long maxCount);
     bool WindowManagerRuns();
+    bool WindowManagerAnswersFrameExtents();
     void RequestFrameExtents(Window window);
     std::optional<TSize> FitToFrame(Window window, WindowState& state);
     bool TranslateProperty(const XPropertyEvent& property);
