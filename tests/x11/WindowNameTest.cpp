@@ -96,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Captions, WindowName,
                                            CaptionCase{"OtherC0", "\x01" "a\x1F", kShown + "a" + kShown},
                                            CaptionCase{"Delete", "ab\x7F", "ab" + kShown},
                                            CaptionCase{"C1", "a\xC2\x85" "b\xC2\x9B" "c", "a" + kShown + "b" + kShown + "c"},
-                                           CaptionCase{"ControlBesideCyrillic", "\xD0\x9E\x01", "\xD0\x9E" + kShown}),
+                                           CaptionCase{"ControlBesideCyrillic", "\xD0\x9E\x01", "\xD0\x9E" + kShown},
+                                           // Overlong forms of NUL, ESC and C1 0x85 are no characters.
+                                           CaptionCase{"OverlongNul", "ab\xE0\x80\x80" "cd", "ab" + kShown + kShown + kShown + "cd"},
+                                           CaptionCase{"OverlongEscape", "a\xE0\x80\x9B", "a" + kShown + kShown + kShown},
+                                           CaptionCase{"OverlongC1", "a\xE0\x82\x85", "a" + kShown + kShown + kShown},
+                                           CaptionCase{"FiveByteForm", "a\xF8\x88\x80\x80\x80", "a" + kShown + kShown + kShown + kShown + kShown}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
