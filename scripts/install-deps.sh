@@ -20,10 +20,13 @@ declare -A groups=(
   # demo_screenshot (which also configure the tests' helper library), and
   # Xvfb for the screenshot where there is no display.
   # ATK and its AT-SPI bridge, which the program links for screen readers.
+  # The Wayland backend's libwayland-client, the protocols' XML and the
+  # scanner that makes their code, xkbcommon, FreeType.
   [linux]="build-essential cmake pkg-config
            libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
            libpng-dev libxtst-dev nlohmann-json3-dev xvfb
-           libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev"
+           libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
+           libwayland-dev wayland-protocols libxkbcommon-dev libfreetype-dev"
   # node for serve_site_tests; the accessibility bus, its registry, pyatspi
   # and dbus-launch for the screen-reader cases (never autolaunched).
   [linux-test]="libgtest-dev openbox icewm nodejs

@@ -12,6 +12,9 @@ Environment Environment::Inherited() {
     if (equals != std::string::npos)
       result.variables_[text.substr(0, equals)] = text.substr(equals + 1);
   }
+  // Tests never reach the user's compositor: a program that is to run on
+  // Wayland gets the tests' own (WaylandSession), every other one X11.
+  for (const char* name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QUENSTREL_BACKEND"}) result.variables_.erase(name);
   return result;
 }
 

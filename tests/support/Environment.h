@@ -9,7 +9,8 @@ namespace e2e {
 // The environment variables a child process is started with.
 class Environment {
  public:
-  // The test process's own environment.
+  // The test process's own environment, less what names a Wayland
+  // compositor or forces a window system (a test never reaches the user's).
   static Environment Inherited();
 
   Environment& Set(const std::string& name, const std::string& value);

@@ -1,5 +1,6 @@
 #include "X11WindowSystem.h"
 
+#include "LinuxBackends.h"
 #include "X11Errors.h"
 
 #include <X11/XKBlib.h>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-std::unique_ptr<TWindowSystem> OpenWindowSystem() {
+std::unique_ptr<TWindowSystem> OpenX11WindowSystem() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) throw EWindowSystemUnavailable("No display: DISPLAY is not set, so there is nowhere to show the window.");
     X11FontConfigLoader fontConfig;  // reads the font configuration while the program starts

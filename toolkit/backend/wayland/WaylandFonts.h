@@ -1,0 +1,53 @@
+#pragma once
+// Text with FreeType, the font found by fontconfig, rendered with the
+// settings fontconfig gives the matched font (antialiasing, hinting, hint
+// style, autohinter) the way Xft applies them, so a caption shows the
+// pixels the X11 program shows. Glyphs are rendered once and kept.
+#include "PixelCanvas.h"
+#include "WindowSystem.h"
+
+#include <memory>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+
+class WaylandFonts {
+public:
+    // Starts reading fontconfig's configuration on a thread of its own:
+    // dozens of files, which the window's making need not wait for.
+    WaylandFonts();
+    ~WaylandFonts();
+    WaylandFonts(const WaylandFonts&) = delete;
+    WaylandFonts& operator=(const WaylandFonts&) = delete;
+
+    TNativeFont Open(const TFontDescription& description);
+    void Close(TNativeFont font);
+    TSize Extent(TNativeFont font, std::string_view text);
+    // Draws with the cell's top-left corner at (x, y).
+    void Draw(PixelCanvas& canvas, TNativeFont font, int x, int y, std::string_view text, std::uint32_t pixel,
+              const TRect& clip);
+
+private:
+    struct Glyph {
+        int Left = 0, Top = 0, Advance = 0;  // bitmap offset from the pen on the baseline
+        int Width = 0, Height = 0;
+        std::vector<std::uint8_t> Coverage;
+    };
+    struct Font {
+        FT_Face Face = nullptr;
+        int LoadFlags = 0;
+        bool Antialias = true;
+        int Ascent = 0, Descent = 0;
+        std::unordered_map<unsigned long, Glyph> Glyphs;
+    };
+    void AwaitConfiguration();
+    const Glyph& GlyphFor(Font& font, unsigned long code);
+
+    std::thread FLoader;
+    FT_Library FLibrary = nullptr;
+    std::vector<std::unique_ptr<Font>> FFonts;
+};

@@ -1,0 +1,201 @@
+#pragma once
+// The Wayland backend: the only code that calls libwayland. Each top-level
+// window is an xdg-shell toplevel whose picture the backend keeps itself
+// (PixelCanvas, the truth a pixel read returns); child windows are places
+// in their top-level's picture that clip its drawing and take the pointer
+// there. After each event the layer handled, what changed is copied into
+// a free wl_shm buffer and committed with its damage; while the compositor
+// holds every buffer the commit waits for a release, and nothing else does.
+#include "ChildCutOut.h"
+#include "Colors.h"
+#include "DamageList.h"
+#include "EventRing.h"
+#include "PixelCanvas.h"
+#include "PointerRouting.h"
+#include "ShmBuffers.h"
+#include "WaylandFonts.h"
+#include "WindowSystem.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct wl_display;
+struct wl_registry;
+struct wl_compositor;
+struct wl_shm;
+struct wl_seat;
+struct wl_pointer;
+struct wl_keyboard;
+struct wl_output;
+struct wl_surface;
+struct wl_event_queue;
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+class WaylandWindowSystem final : public TWindowSystem {
+public:
+    // Takes the connection; throws EWindowSystemUnavailable where the
+    // compositor lacks what a window needs (xdg-shell, wl_shm).
+    explicit WaylandWindowSystem(wl_display* display);
+    ~WaylandWindowSystem() override;
+    WaylandWindowSystem(const WaylandWindowSystem&) = delete;
+    WaylandWindowSystem& operator=(const WaylandWindowSystem&) = delete;
+
+    void SetEventSink(TEventSink* sink) override { FSink = sink; }
+    bool HostOwnsLoop() const override { return false; }
+    void WaitAndDispatch() override;
+
+    std::string ExecutablePath() override;
+    TSize ScreenSize() override;
+    TColor SystemColor(unsigned index) override { return DefaultSystemColor(index); }
+
+    TNativeWindow CreateTopLevelWindow(const TTopLevelWindowParams& params) override;
+    TNativeWindow CreateChildWindow(TNativeWindow parent, const TChildWindowParams& params) override;
+    void ShowWindow(TNativeWindow window) override;
+    void DestroyWindow(TNativeWindow window) override;
+    TRect ClientRect(TNativeWindow window) override;
+
+    void SetCapture(TNativeWindow window) override { FRouting.SetCapture(window); }
+    void ReleaseCapture() override { FRouting.ReleaseCapture(); }
+
+    TNativeImage CreateImage(const DecodedImage& image) override;
+    void DestroyImage(TNativeImage image) override;
+
+    TNativeFont OpenFont(const TFontDescription& font) override { return FFonts.Open(font); }
+    void CloseFont(TNativeFont font) override { FFonts.Close(font); }
+    TSize TextExtent(TNativeFont font, std::string_view text) override { return FFonts.Extent(font, text); }
+
+    TNativeSurface WindowSurface(TNativeWindow window) override { return window; }
+    void FillRect(TNativeSurface surface, const TRect& rect, TColor color) override;
+    void DrawImage(TNativeSurface surface, TNativeImage image, const TRect& source, int x, int y) override;
+    void DrawLine(TNativeSurface surface, TPoint from, TPoint to, TColor color) override;
+    void DrawString(TNativeSurface surface, TNativeFont font, int x, int y, std::string_view text,
+                    TColor color) override;
+    TColor ReadPixel(TNativeWindow window, int x, int y) override;
+
+    // Nothing shows before the event's commit: the window's own picture is
+    // the paint's buffer, and the commit puts the whole paint on at once.
+    TNativeSurface BeginBufferedPaint(TNativeWindow window, const TRect&) override { return window; }
+    void EndBufferedPaint(TNativeWindow, const TRect&) override {}
+
+    // Wayland has no error box of its own: the layer shows one.
+    bool ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string&) override { return false; }
+
+    // Called by the protocol listeners (WaylandListeners.cpp).
+    void AddGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
+    void SeatCapabilities(std::uint32_t capabilities);
+    void OutputMode(int width, int height) { FOutputSize = {width, height}; }
+    void OutputScale(int scale) { FOutputScale = scale > 0 ? scale : 1; }
+    void ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, bool stateChanged);
+    void SurfaceConfigure(xdg_surface* surface, std::uint32_t serial);
+    void ToplevelClose(xdg_toplevel* toplevel);
+    void DecorationMode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
+    void PointerEnter(wl_surface* surface, double x, double y);
+    void PointerLeave(wl_surface* surface);
+    void PointerMotion(std::uint32_t time, double x, double y);
+    void PointerButton(std::uint32_t time, std::uint32_t button, bool pressed);
+    void KeyboardKeymap(int fd, std::uint32_t size);
+    void KeyboardEnter(wl_surface* surface);
+    void KeyboardLeave(wl_surface* surface);
+    void KeyboardKey(std::uint32_t time, std::uint32_t key, bool pressed);
+    void KeyboardModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+
+private:
+    struct TopLevelParts {
+        wl_surface* Surface = nullptr;
+        xdg_surface* XdgSurface = nullptr;
+        xdg_toplevel* Toplevel = nullptr;
+        zxdg_toplevel_decoration_v1* Decoration = nullptr;
+        PixelCanvas Canvas;
+        ShmBuffers Buffers;
+        DamageList Changed;          // since the last commit
+        bool Shown = false;          // ShowWindow asked for it
+        bool Configured = false;     // acked a configure: buffers may be attached
+        bool EraseBackground = true;
+        int PendingWidth = 0, PendingHeight = 0;
+        bool PendingStateChange = false;
+        bool CommitWaits = false;    // every buffer held: commit once one comes back
+    };
+    struct Window {
+        TNativeWindow Id = 0;
+        Window* Parent = nullptr;       // null: a top-level window
+        Window* Top = nullptr;          // the top-level whose picture it is part of
+        TRect Bounds;                   // in the top-level's client area
+        TColor Background = 0;
+        bool Mapped = false;
+        std::vector<Window*> Children;  // in stacking order, the last on top
+        std::vector<TRect> Holes;       // mapped children, in the top-level's client area
+        std::unique_ptr<TopLevelParts> TopParts;
+    };
+    struct Image {
+        int Width = 0, Height = 0;
+        std::vector<std::uint32_t> Pixels;
+    };
+
+    Window* Find(TNativeWindow id);
+    Window* FindTop(wl_surface* surface);
+    Window* FindTop(xdg_toplevel* toplevel);
+    void Forget(Window& window);
+    void UpdateHoles(Window& window);
+    // Calls draw(clip) for each part of the window's picture its drawing
+    // may reach: inside it and its ancestors, outside its mapped children.
+    template <class Draw> void ForEachDrawablePart(Window& window, Draw&& draw);
+    void Changed(Window& window, const TRect& topLevelRect);
+    void Push(TWindowEvent event);
+    void PushPaint(Window& window);
+    void ApplyConfigure(Window& top);
+    void CommitChanges();
+    void Commit(Window& top);
+    void Flush();
+    void DispatchQueued();
+    [[noreturn]] void ConnectionLost();
+    PointerRouting::Window HitTest(TPoint point, TPoint& origin);
+    TShiftState Shift() const;
+
+    wl_display* FDisplay;
+    wl_registry* FRegistry = nullptr;
+    wl_event_queue* FBufferQueue = nullptr;
+    wl_compositor* FCompositor = nullptr;
+    wl_shm* FShm = nullptr;
+    xdg_wm_base* FWmBase = nullptr;
+    zxdg_decoration_manager_v1* FDecorations = nullptr;
+    wl_seat* FSeat = nullptr;
+    wl_pointer* FPointer = nullptr;
+    wl_keyboard* FKeyboard = nullptr;
+    wl_output* FOutput = nullptr;
+    TSize FOutputSize{};
+    int FOutputScale = 1;
+
+    xkb_context* FXkb = nullptr;
+    xkb_keymap* FKeymap = nullptr;
+    xkb_state* FKeyState = nullptr;
+
+    TEventSink* FSink = nullptr;
+    EventRing FEvents;
+    bool FFlushWaits = false;
+    TNativeWindow FNextId = 1;
+    std::unordered_map<TNativeWindow, std::unique_ptr<Window>> FWindows;
+    std::unordered_map<TNativeImage, std::unique_ptr<Image>> FImages;
+    TNativeImage FNextImage = 1;
+    WaylandFonts FFonts;
+    Window* FPointerTop = nullptr;
+    TPoint FPointerAt{};
+    Window* FKeyboardTop = nullptr;
+    PointerRouting FRouting;
+};
+
+template <class Draw>
+inline void WaylandWindowSystem::ForEachDrawablePart(Window& window, Draw&& draw) {
+    TRect inside = window.Bounds;
+    for (Window* ancestor = window.Parent; ancestor; ancestor = ancestor->Parent)
+        inside = inside.Intersect(ancestor->Bounds);
+    ForEachUncoveredPart(inside, window.Holes.data(), window.Holes.size(), draw);
+}
