@@ -45,8 +45,11 @@ function(quenstrel_add_web_page target)
   get_filename_component(web_folder ${template} DIRECTORY)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
-    LINK_DEPENDS ${library})
+    LINK_DEPENDS "${library}")
   set(QUENSTREL_PAGE_TITLE ${PAGE_TITLE})
+  # The loader is written into the page: it costs no request of its own.
+  file(READ ${web_folder}/PageLoader.js QUENSTREL_PAGE_LOADER)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_folder}/PageLoader.js)
   set(QUENSTREL_PAGE_SCRIPT ${target}.js)
   set(QUENSTREL_PAGE_WASM ${target}.wasm)
   set(QUENSTREL_PAGE_PRERUN "${PAGE_PRERUN}")

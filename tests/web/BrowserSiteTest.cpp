@@ -145,6 +145,15 @@ class BrowserOfflineTest : public ::testing::Test {
     return WaitUntil([&] { return Driver().Evaluate("!!navigator.serviceWorker.controller").get<bool>(); },
                      Browser::kTimeout);
   }
+  // What became of the worker, for a failure's message.
+  std::string WorkerState() {
+    return Driver()
+               .Evaluate("navigator.serviceWorker.getRegistration().then(r => !r ? 'no worker registered' :"
+                         " 'installing ' + (r.installing && r.installing.state) + ', waiting ' +"
+                         " (r.waiting && r.waiting.state) + ', active ' + (r.active && r.active.state))")
+               .get<std::string>() +
+           "; " + Session().Page().Troubles() + Requests(Session().Page());
+  }
 
   void DrawLines(const char* when) {
     Session().ClickDrawLines();
@@ -160,7 +169,7 @@ class BrowserOfflineTest : public ::testing::Test {
 TEST_F(BrowserOfflineTest, StartsOfflineAndTakesANewBuildOnTheNextVisit) {
   SiteCopy site(SiteFolder());
   Open(site);
-  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page";
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
   const std::string firstKept = Driver().Evaluate("caches.keys().then(names => names.join())").get<std::string>();
 
   Session().Page().Server().Stop();

@@ -1,5 +1,5 @@
 #pragma once
-// The page's side of the browser backend: functions of WebPage.js that the
+// The page's side of the browser backend: functions of Page*.js that the
 // C++ side calls, and the one function through which the page hands its
 // events back. Handles are numbers given out by the C++ side. No function
 // of the page lets a JavaScript exception through to its caller.

@@ -2,7 +2,7 @@
 // The browser backend: windows are elements of the page (a frame drawn by
 // the page around a client canvas; push buttons are the browser's own
 // <button>), drawing goes to the canvases, and the browser owns the loop:
-// the page calls the sink from its DOM callbacks (WebPage.js).
+// the page calls the sink from its DOM callbacks (Page*.js).
 #include "Colors.h"
 #include "WebDrawQueue.h"
 #include "WindowSystem.h"
