@@ -230,6 +230,12 @@ RgbImage Browser::Screenshot(const Rect& area) {
   return image;
 }
 
+RgbImage Browser::DeviceScreenshot(const Rect& area) {
+  const json clip{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}, {"scale", 1.0}};
+  const json shot = Call("Page.captureScreenshot", {{"format", "png"}, {"clip", clip}});
+  return ReadPng(DecodeBase64(shot["data"].get<std::string>()));
+}
+
 std::runtime_error Browser::Failure(const std::string& what) const {
   std::string message = "the browser " + what;
   const std::string errors = pipe_.BrowserErrors();

@@ -83,6 +83,9 @@ class Browser {
 
   // The part of the page's viewport at `area` (CSS pixels), as shown.
   RgbImage Screenshot(const Rect& area);
+  // The same in the screen's own pixels: device pixels, devicePixelRatio
+  // of them to a CSS pixel.
+  RgbImage DeviceScreenshot(const Rect& area);
 
   // Handles events for `time`, or until `done` holds.
   template <class Predicate>
