@@ -130,6 +130,31 @@ TEST_F(BrowserPageTest, CaptureCallThatThrowsLetsNoErrorEscape) {
   EXPECT_TRUE(Session().ProgramRunning()) << Session().ProgramReport();
 }
 
+// A press on "Draw Lines" that slides off onto the form stays the
+// button's until it ends, as on the desktop: its moves and its release
+// reach no window of the form. Here a right drag whose release the form
+// never saw (made over the button) has the red line selected: the slide
+// would have moved it and ended that drag.
+TEST_F(BrowserPageTest, APressOnTheButtonThatSlidesOffKeepsItsMovesFromTheForm) {
+  Open();
+  ASSERT_NO_FATAL_FAILURE(DrawLines());
+  const Point button = form::kButton1.Centre();
+  Session().MoveTo({form::kRedColumn, 200});
+  Session().Press(MouseButton::Right);
+  Session().MoveTo({form::kRedColumn + 10, 240});
+  Session().MoveTo(button);
+  Session().Release(MouseButton::Right);
+  Session().WaitUntilProgramCaughtUp();
+  const RgbImage before = Session().CaptureClient();
+
+  Session().Press(MouseButton::Left);
+  Session().MoveTo({450, 400});
+  Session().MoveTo({60, 200});
+  Session().Release(MouseButton::Left);
+  Session().WaitUntilProgramCaughtUp();
+  EXPECT_TRUE(SamePixels(before, Session().CaptureClient())) << "the slide off the button reached the form";
+}
+
 // The demo's button throws from its handler: the browser's alert shows the
 // message and holds the page (the click is answered only once it closes);
 // then the page goes on: presses paint, and the button shows the box again.

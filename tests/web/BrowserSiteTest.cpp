@@ -90,21 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "does not run WebAssembly"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A program that stops while it starts (it calls exit, or traps) leaves
-// no form: the page says it stopped, and how to start it again.
+// A program that stops while it starts (it calls exit, traps, or ends
+// after its error box for a description error or an exception) leaves no
+// form: the page says it stopped, and how to start it again.
 TEST(BrowserSiteTest, SaysTheProgramStoppedWhileItWasStarting) {
-  for (const auto& [fault, why] : {std::pair{"exit", "exit(3)"}, std::pair{"trap", "unreachable"}}) {
-    SCOPED_TRACE(fault);
-    WebPage page(Platform::Web().WebPage({"", "", ERROR_BOX_DEMO_WEB}), std::string("?fault=") + fault,
+  struct Fault {
+    const char* fault;
+    const char* why;  // in the page's words
+    std::size_t boxes;  // the error boxes it showed first
+  };
+  for (const Fault& c : {Fault{"exit", "exit(3)", 0}, Fault{"trap", "unreachable", 0}, Fault{"description", "", 1},
+                         Fault{"throw", "", 1}}) {
+    SCOPED_TRACE(c.fault);
+    WebPage page(Platform::Web().WebPage({"", "", ERROR_BOX_DEMO_WEB}), std::string("?fault=") + c.fault,
                  BrowserOptions{});
     std::string text;
     EXPECT_TRUE(WaitUntil([&] { return Contains(text = StatusText(page.Driver()), "stopped while it was starting"); },
                           Browser::kTimeout))
         << "the page says: \"" << text << "\"; " << page.Troubles();
-    EXPECT_TRUE(Contains(text, why)) << text;
+    EXPECT_TRUE(Contains(text, c.why)) << text;
     EXPECT_TRUE(Contains(text, "Reload the page")) << text;
     EXPECT_EQ(page.Driver().Evaluate("document.getElementById('qs-status').getAttribute('role')"), "alert");
     EXPECT_FALSE(page.ClientCanvas().has_value()) << "a form was shown too";
+    EXPECT_EQ(page.Driver().Boxes().size(), c.boxes);
   }
 }
 
