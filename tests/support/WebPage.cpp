@@ -157,7 +157,7 @@ std::vector<Rect> WebPage::ClientChildren() {
       std::string("(() => { const c = document.querySelector('") + kClientCanvas +
       "'); if (!c) return [];"
       " return [...c.parentElement.children]"
-      "   .filter(e => e !== c && getComputedStyle(e).display !== 'none')"
+      "   .filter(e => e !== c && e.matches('.qs-button, .qs-surface') && getComputedStyle(e).display !== 'none')"
       "   .map(e => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });"
       " })()");
   std::vector<Rect> places;

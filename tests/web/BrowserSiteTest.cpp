@@ -261,6 +261,27 @@ TEST(BrowserSiteTest, ReadsAsANamedWindowWithAnImageAndAButton) {
   EXPECT_EQ(named("button", "Draw Lines"), 1);
   EXPECT_EQ(anyNamed("Form1"), 1) << "the caption is read besides the window's name";
 
+  // Only the button listens to the pointer: a node with a listener for a
+  // press or a click is announced as clickable (the image would invite an
+  // Enter that does nothing).
+  page.Call("DOM.enable");
+  page.Call("DOM.getDocument");
+  for (const json& node : nodes) {
+    if (node.value("ignored", false) || !node.contains("backendDOMNodeId")) continue;
+    const std::string role = node["role"].value("value", "");
+    if (role == "button" || role == "StaticText" || role == "InlineTextBox") continue;
+    const json object = page.Call("DOM.resolveNode", {{"backendNodeId", node["backendDOMNodeId"]}})["object"];
+    if (!object.contains("objectId")) continue;
+    const json listeners = page.Call("DOMDebugger.getEventListeners", {{"objectId", object["objectId"]}})["listeners"];
+    for (const json& listener : listeners) {
+      const std::string type = listener.value("type", "");
+      EXPECT_TRUE(type != "click" && type != "mousedown" && type != "mouseup" && type != "pointerdown" &&
+                  type != "pointerup")
+          << "the " << role << " \"" << (node.contains("name") ? node["name"].value("value", "") : "")
+          << "\" listens to " << type;
+    }
+  }
+
   const auto region = std::find_if(nodes.begin(), nodes.end(), [](const json& node) {
     return node["role"].value("value", "") == "region";
   });
@@ -270,8 +291,6 @@ TEST(BrowserSiteTest, ReadsAsANamedWindowWithAnImageAndAButton) {
                                                             {"accessibleName", "Draw Lines"}})["nodes"];
   ASSERT_EQ(found.size(), 1u);
   page.Evaluate("document.activeElement.blur(), true");
-  page.Call("DOM.enable");
-  page.Call("DOM.getDocument");
   page.Call("DOM.focus", {{"backendNodeId", found[0]["backendDOMNodeId"]}});
   session.TypeKey(Key::Space);
   EXPECT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn)) << session.ProgramReport();

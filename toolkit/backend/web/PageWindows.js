@@ -121,9 +121,17 @@ var LibraryQuenstrelPageWindows = {
       QS.place(client, clientLeft, clientTop, clientWidth, clientHeight);
       frame.appendChild(client);
       document.body.appendChild(frame);
+      // The image assistive technology reads is an element of its own: the
+      // canvas listens to the pointer, which would have the image announced
+      // as clickable, inviting a click that does nothing.
+      var area = document.createElement('div');
+      area.className = 'qs-drawing-area';
+      area.setAttribute('role', 'img');
+      area.setAttribute('aria-label', title + ' drawing area');
+      QS.place(area, 0, 0, clientWidth, clientHeight);
+      client.appendChild(area);
       var state = QS.addSurface(handle, client, 0, 0, clientWidth, clientHeight, true);
-      state.canvas.setAttribute('role', 'img');
-      state.canvas.setAttribute('aria-label', title + ' drawing area');
+      state.canvas.setAttribute('aria-hidden', 'true');
       state.element = frame;
       state.client = client;
       state.place = {left: left, top: top, width: width, height: height};
