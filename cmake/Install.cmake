@@ -15,6 +15,12 @@ set(QUENSTREL_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 add_subdirectory(packaging)
 
 install(TARGETS Quenstrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The screen-reader bridge, which the program loads where a bus can be
+# reached; it links ATK, its AT-SPI bridge and GLib, so dpkg-shlibdeps
+# finds them there and the package depends on them.
+if(TARGET quenstrel_atk)
+  install(TARGETS quenstrel_atk LIBRARY DESTINATION ${QUENSTREL_ATK_MODULE_DIR})
+endif()
 install(FILES packaging/${QUENSTREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${QUENSTREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS QUENSTREL_ICON_SIZES)

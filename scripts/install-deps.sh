@@ -5,6 +5,7 @@
 #   linux       build and run the Linux program, and its headless screenshot
 #               (demo_screenshot on Xvfb): scripts/run
 #   linux-test  what the Linux tests add: GoogleTest, window managers, node
+#   screen-reader  the screen-reader cases: Orca, speech-dispatcher, espeak-ng
 #   windows     the Windows programs and installers: mingw-w64, Wine, wixl
 #   web         the browser program: emscripten, node, headless Chromium
 #   hardening   fuzzing (clang's libFuzzer), memcheck (valgrind), the
@@ -31,6 +32,11 @@ declare -A groups=(
   # and dbus-launch for the screen-reader cases (never autolaunched).
   [linux-test]="libgtest-dev openbox icewm nodejs
                 at-spi2-core dbus python3-pyatspi dbus-x11"
+  # Orca with its speech captured by a speech-dispatcher module of the
+  # tests' own (espeak-ng is what that module may also speak through);
+  # xdotool types the keys a user would.
+  [screen-reader]="orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+                   xdotool at-spi2-core dbus dbus-x11 python3-pyatspi openbox"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wixl msitools"
   [web]="emscripten nodejs chromium"
   # The fuzz targets are a project of their own: cmake and make, no X11.
@@ -38,7 +44,7 @@ declare -A groups=(
   [hardening]="build-essential cmake clang libclang-rt-dev valgrind stress-ng"
   [package]="desktop-file-utils appstream lintian file dpkg-dev xz-utils"
 )
-order=(linux linux-test windows web hardening package)
+order=(linux linux-test screen-reader windows web hardening package)
 
 if [ "${1:-}" = --list ]; then
   for group in "${order[@]}"; do

@@ -13,9 +13,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AccessibilityBus.h"
+#include "ChildProcess.h"
 #include "FormLayout.h"
 #include "FormSession.h"
 #include "Keys.h"
@@ -37,16 +39,28 @@ struct Node {
   std::vector<std::string> states;
   std::optional<Rect> extents;
   std::vector<std::string> actions;
+  int index = -1;
+  std::vector<std::string> interfaces;
+  std::optional<Rect> windowExtents;
+  std::optional<std::vector<int>> imageSize;
 };
+
+std::optional<Rect> RectOf(const json& tree, const char* key) {
+  if (!tree.contains(key)) return std::nullopt;
+  const auto& e = tree[key];
+  return Rect{e[0].get<int>(), e[1].get<int>(), e[2].get<int>(), e[3].get<int>()};
+}
+
+bool Lists(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::optional<Node> Find(const json& tree, const std::string& role, const std::string& name) {
   if (tree.value("role", "") == role && tree.value("name", "") == name) {
-    Node node{role, name, tree.value("states", std::vector<std::string>{}), std::nullopt,
-              tree.value("actions", std::vector<std::string>{})};
-    if (tree.contains("extents")) {
-      const auto& e = tree["extents"];
-      node.extents = Rect{e[0].get<int>(), e[1].get<int>(), e[2].get<int>(), e[3].get<int>()};
-    }
+    Node node{role, name, tree.value("states", std::vector<std::string>{}), RectOf(tree, "extents"),
+              tree.value("actions", std::vector<std::string>{}), tree.value("index", -1),
+              tree.value("interfaces", std::vector<std::string>{}), RectOf(tree, "window_extents"), std::nullopt};
+    if (tree.contains("image_size")) node.imageSize = tree["image_size"].get<std::vector<int>>();
     return node;
   }
   for (const json& child : tree.value("children", json::array()))
@@ -124,18 +138,23 @@ TEST_F(AtSpiTreeTest, TreeNamesRolesStatesAndPlacesOfTheFormAndItsControls) {
   ASSERT_EQ(tree["children"].size(), 1u) << "one window";
 
   const Rect client = Form().ClientOnScreen();  // no window manager: the frame is the client area
+  // Window coordinates: from the client area's origin, the frame at 0,0.
   struct Expected {
     std::string role, name;
     std::vector<std::string> states;
     Rect extents;
     std::vector<std::string> actions;
+    int index;
+    Rect windowExtents;
+    bool action, image;  // has the Action, the Image interface
   };
   const std::vector<std::string> shown{"enabled", "sensitive", "showing", "visible"};
   const std::vector<Expected> table{
-      {"frame", "Form1", shown, client, {}},
-      {"image", "Image1", shown, form::kImage1.MovedBy(client.TopLeft()), {}},
+      {"frame", "Form1", {"enabled", "resizable", "sensitive", "showing", "visible"}, client, {}, 0,
+       {0, 0, client.width, client.height}, false, false},
+      {"image", "Image1", shown, form::kImage1.MovedBy(client.TopLeft()), {}, 0, form::kImage1, false, true},
       {"push button", "Draw Lines", {"enabled", "focusable", "sensitive", "showing", "visible"},
-       form::kButton1.MovedBy(client.TopLeft()), {"click"}},
+       form::kButton1.MovedBy(client.TopLeft()), {"click"}, 1, form::kButton1, true, false},
   };
   for (const Expected& row : table) {
     SCOPED_TRACE(row.role + " \"" + row.name + "\"");
@@ -146,6 +165,15 @@ TEST_F(AtSpiTreeTest, TreeNamesRolesStatesAndPlacesOfTheFormAndItsControls) {
     ASSERT_TRUE(node->extents);
     EXPECT_EQ(*node->extents, row.extents);
     EXPECT_EQ(node->actions, row.actions);
+    EXPECT_EQ(node->index, row.index) << "index in parent";
+    ASSERT_TRUE(node->windowExtents);
+    EXPECT_EQ(*node->windowExtents, row.windowExtents) << "window coordinates";
+    EXPECT_EQ(Lists(node->interfaces, "Action"), row.action) << "Action interface";
+    EXPECT_EQ(Lists(node->interfaces, "Image"), row.image) << "Image interface";
+    if (row.image) {
+      ASSERT_TRUE(node->imageSize);
+      EXPECT_EQ(*node->imageSize, (std::vector<int>{row.windowExtents.width, row.windowExtents.height}));
+    }
   }
   const json& frame = tree["children"][0];
   ASSERT_EQ(frame["children"].size(), 2u);
@@ -167,6 +195,31 @@ TEST_F(AtSpiTreeTest, ExtentsFollowTheWindowWhenItMoves) {
   node = WaitForNode("push button", "Draw Lines", [](const Node& n) { return n.extents.has_value(); });
   ASSERT_TRUE(node && node->extents);
   EXPECT_EQ(*node->extents, form::kButton1.MovedBy(moved));
+}
+
+// Under a window manager the frame's screen extents take in its
+// decorations, while window coordinates stay those of the client area.
+TEST_F(AtSpiTreeTest, WindowExtentsUnderAWindowManagerAreFromTheClientArea) {
+  ASSERT_FALSE(ReadTree().is_null());
+  ChildProcess windowManager({"openbox", "--sm-disable"},
+                             Environment::Inherited().Set("DISPLAY", Form().DisplayName()), ChildOutput{});
+  const Rect clientArea = Form().ClientArea();
+  std::optional<Node> frame = WaitForNode("frame", "Form1", [&](const Node& n) {
+    return n.extents && n.extents->height > clientArea.height;  // decorated
+  });
+  ASSERT_TRUE(frame && frame->extents) << "openbox never framed the window";
+  ASSERT_TRUE(frame->windowExtents);
+  EXPECT_EQ(frame->windowExtents->TopLeft().x, 0);
+  EXPECT_EQ(frame->windowExtents->TopLeft().y, 0);
+  EXPECT_EQ(frame->windowExtents->width, frame->extents->width);
+  for (const auto& [role, name, place] : {std::tuple{"image", "Image1", form::kImage1},
+                                          std::tuple{"push button", "Draw Lines", form::kButton1}}) {
+    SCOPED_TRACE(name);
+    std::optional<Node> node = WaitForNode(role, name, [](const Node& n) { return n.windowExtents.has_value(); });
+    ASSERT_TRUE(node && node->windowExtents && node->extents);
+    EXPECT_EQ(*node->windowExtents, place);
+    EXPECT_EQ(*node->extents, place.MovedBy(Form().ClientOnScreen().TopLeft())) << "screen coordinates";
+  }
 }
 
 TEST_F(AtSpiTreeTest, ClickActionDrawsTheSceneAsAMouseClickDoes) {

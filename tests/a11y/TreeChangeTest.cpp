@@ -85,18 +85,18 @@ TEST_F(TreeChangeTest, CaptionChangeIsHeardAsANameChange) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
   std::vector<json> heard = HearWhileActing("Rename me", {"object:property-change:accessible-name"});
   EXPECT_TRUE(Heard(heard, "object:property-change:accessible-name", "source", "Renamed")) << json(heard).dump();
-  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Renamed", "Add", "Remove"}));
+  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Renamed", "Add", "Remove", "Dialog", "Delete dialog", "Hidden"}));
 }
 
 TEST_F(TreeChangeTest, AddedControlAppearsAndRemovedOneDisappears) {
   ASSERT_NO_FATAL_FAILURE(StartDemo());
-  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove"}));
+  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove", "Dialog", "Delete dialog", "Hidden"}));
   std::vector<json> heard = HearWhileActing("Add", {"object:children-changed:add"});
   EXPECT_TRUE(Heard(heard, "object:children-changed:add", "child", "Added")) << json(heard).dump();
-  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove", "Added"}));
+  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove", "Dialog", "Delete dialog", "Hidden", "Added"}));
   heard = HearWhileActing("Remove", {"object:children-changed:remove"});
   EXPECT_TRUE(Heard(heard, "object:children-changed:remove", "source", "Tree demo")) << json(heard).dump();
-  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove"}));
+  EXPECT_EQ(FrameChildren(), (std::vector<std::string>{"Rename me", "Add", "Remove", "Dialog", "Delete dialog", "Hidden"}));
 }
 
 TEST_F(TreeChangeTest, FocusMovedByAClickIsHeard) {
@@ -132,6 +132,43 @@ TEST_F(TreeChangeTest, FocusMovedByAClickIsHeard) {
     return event.is_object() && event.value("source", "") == "Add" && event.value("detail1", 0) == 1;
   });
   EXPECT_TRUE(addGained) << "heard:\n" << output.Contents();
+}
+
+// A control with Visible = False is in the tree, neither visible nor showing.
+TEST_F(TreeChangeTest, HiddenControlIsNeitherVisibleNorShowing) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  a11y::ClientRun run = a11y::RunClient({"dump", kApplication});
+  json tree = json::parse(run.output, nullptr, false);
+  ASSERT_FALSE(tree.is_discarded()) << run.errors;
+  bool found = false;
+  for (const json& child : tree["children"][0]["children"])
+    if (child.value("name", "") == "Hidden") {
+      found = true;
+      std::vector<std::string> states = child.value("states", std::vector<std::string>{});
+      EXPECT_EQ(std::count(states.begin(), states.end(), "visible"), 0) << child.dump();
+      EXPECT_EQ(std::count(states.begin(), states.end(), "showing"), 0) << child.dump();
+    }
+  EXPECT_TRUE(found) << tree.dump(2);
+}
+
+// A form shown modally, closed, then deleted: a client that asks one of its
+// buttons for its parent in between brings the form's object back; once
+// the form is deleted, the program must go on (it read freed memory).
+TEST_F(TreeChangeTest, DeletedDialogAskedForAfterItClosedLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo());
+  ASSERT_EQ(a11y::RunClient({"do-action", kApplication, "Dialog"}).output, "done\n");
+  ASSERT_TRUE(WaitUntil(
+      [] { return a11y::RunClient({"text", kApplication}).output.find("\"Close dialog\"") != std::string::npos; },
+      kTimeout))
+      << "the dialog never showed";
+  a11y::ClientRun asked = a11y::RunClient({"parent-after-action", kApplication, "Close dialog", "Dialog"});
+  ASSERT_EQ(asked.exitCode, 0) << asked.errors;
+  EXPECT_EQ(asked.output, "Dialog\n") << "the closed dialog's button has its form as parent still";
+  ASSERT_EQ(a11y::RunClient({"do-action", kApplication, "Delete dialog"}).output, "done\n");
+  // Every event after the deletion reports changes: a caption change, then a read.
+  ASSERT_EQ(a11y::RunClient({"do-action", kApplication, "Rename me"}).output, "done\n");
+  EXPECT_TRUE(WaitUntil([] { auto names = FrameChildren(); return names && names->at(0) == "Renamed"; }, kTimeout));
+  EXPECT_TRUE(program_->IsRunning()) << program_->StandardError();
 }
 
 }  // namespace

@@ -12,7 +12,12 @@ public:  // published: bound by name from the window description
     TButton *RenameButton = nullptr;
     TButton *AddButton = nullptr;
     TButton *RemoveButton = nullptr;
+    TButton *DialogButton = nullptr;
+    TButton *DeleteDialogButton = nullptr;
+    TButton *HiddenButton = nullptr;
     void RenameButtonClick(TObject *Sender);
+    void DialogButtonClick(TObject *Sender);
+    void DeleteDialogButtonClick(TObject *Sender);
     void AddButtonClick(TObject *Sender);
     void RemoveButtonClick(TObject *Sender);
 
@@ -25,6 +30,8 @@ protected:
 
 private:
     TButton *Added = nullptr;
+    // Shown modally, closed, and kept until "Delete dialog" deletes it.
+    TForm *Dialog = nullptr;
 };
 //---------------------------------------------------------------------------
 extern TTreeDemoForm *TreeDemoForm;

@@ -10,6 +10,12 @@
                                        runs action 0 of NAME, and prints each
                                        event of APP as JSON until every type
                                        has come (exit code 4: not in 20 s)
+    atspi_client.py parent-after-action APP NAME WINDOW
+                                       runs action 0 of the node named NAME,
+                                       waits until APP has no window named
+                                       WINDOW, then asks the node, kept from
+                                       before, for its parent afresh and
+                                       prints the parent's name ("none")
     atspi_client.py hear APP EVENT...  the same without an action: prints
                                        "listening" once the listeners are in
                                        place, for the caller to act then
@@ -35,14 +41,23 @@ def find_application(name):
 def node(accessible):
     states = sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates())
     entry = {"role": accessible.getRoleName(), "name": accessible.name, "states": states}
+    entry["index"] = accessible.getIndexInParent()
+    entry["interfaces"] = sorted(pyatspi.listInterfaces(accessible))
     try:
-        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        component = accessible.queryComponent()
+        extents = component.getExtents(pyatspi.DESKTOP_COORDS)
         entry["extents"] = [extents.x, extents.y, extents.width, extents.height]
+        extents = component.getExtents(pyatspi.WINDOW_COORDS)
+        entry["window_extents"] = [extents.x, extents.y, extents.width, extents.height]
     except NotImplementedError:
         pass
     try:
         action = accessible.queryAction()
         entry["actions"] = [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        pass
+    try:
+        entry["image_size"] = list(accessible.queryImage().getImageSize())
     except NotImplementedError:
         pass
     entry["children"] = [node(accessible.getChildAtIndex(i)) for i in range(accessible.childCount)]
@@ -132,8 +147,25 @@ def listen(app, app_name, target, expected):
     return 0 if not remaining else 4
 
 
+def parent_after_action(app, target, window):
+    import time
+
+    target.queryAction().doAction(0)
+    deadline = time.monotonic() + 20
+    while any(app.getChildAtIndex(i).name == window for i in range(app.childCount)):
+        if time.monotonic() > deadline:
+            print(f"the window '{window}' never went", file=sys.stderr)
+            return 4
+        time.sleep(0.05)
+        app.clearCache()
+    target.clearCache()
+    parent = target.parent
+    print(parent.name if parent is not None else "none")
+    return 0
+
+
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("dump", "text", "do-action", "listen", "hear"):
+    if len(argv) < 3 or argv[1] not in ("dump", "text", "do-action", "listen", "hear", "parent-after-action"):
         print(__doc__, file=sys.stderr)
         return 1
     app = find_application(argv[2])
@@ -142,13 +174,15 @@ def main(argv):
         return 2
     if argv[1] == "hear":
         return listen(app, argv[2], None, argv[3:])
-    if argv[1] in ("do-action", "listen"):
+    if argv[1] in ("do-action", "listen", "parent-after-action"):
         target = find_named(app, argv[3])
         if target is None:
             print(f"no node named '{argv[3]}'", file=sys.stderr)
             return 3
         if argv[1] == "listen":
             return listen(app, argv[2], target, argv[4:])
+        if argv[1] == "parent-after-action":
+            return parent_after_action(app, target, argv[4])
         print("done" if target.queryAction().doAction(0) else "refused")
         return 0
     tree = application_node(app)

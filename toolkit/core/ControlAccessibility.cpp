@@ -27,6 +27,13 @@ TAccessibleNode* TForm::AccessibleParent() const {
     return HandleAllocated() ? Application : nullptr;
 }
 
+// Every form's window may be sized: the layer sets no fixed border.
+TAccessibleStates TForm::AccessibleStates() const {
+    TAccessibleStates states = TWinControl::AccessibleStates();
+    states.Resizable = !Parent();
+    return states;
+}
+
 TAccessibleStates TButton::AccessibleStates() const {
     TAccessibleStates states = TWinControl::AccessibleStates();
     states.Focusable = true;

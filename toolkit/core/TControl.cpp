@@ -28,6 +28,9 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {}
 TControl::~TControl() {
     if (captureControl == this) captureControl = nullptr;
     SetParent(nullptr);
+    // The one way out of the accessible tree, whether or not the node is
+    // still in it (a form whose window went before it).
+    if (TAccessibility* accessibility = Application->Accessibility()) accessibility->NodeDestroyed(*this);
 }
 
 void TControl::SetParent(TWinControl* parent) {

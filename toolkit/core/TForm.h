@@ -66,6 +66,7 @@ public:
 
     TAccessibleRole AccessibleRole() const override { return TAccessibleRole::Frame; }
     TAccessibleNode* AccessibleParent() const override;
+    TAccessibleStates AccessibleStates() const override;
 
 protected:
     // Names the form's component fields and handlers for its description.

@@ -42,11 +42,24 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 }  // namespace
 
+TMessageText::TMessageText(TComponent* AOwner, const std::string& message)
+    : TGraphicControl(AOwner), FLines(SplitLines(message)) {
+    Caption = message;
+}
+
+void TMessageText::Paint(TCanvas& canvas) {
+    if (TFont* font = Font()) canvas.Font->Assign(*font);
+    int lineHeight = canvas.TextExtent("Ag").Height;
+    for (std::size_t i = 0; i < FLines.size(); ++i) canvas.TextOut(0, lineHeight * static_cast<int>(i), FLines[i]);
+}
+
+// The message comes before OK, as it is read.
 TMessageForm::TMessageForm(TComponent* AOwner, const std::string& title, const std::string& message)
-    : TForm(AOwner), FLines(SplitLines(message)), FOkButton(new TButton(this)) {
+    : TForm(AOwner), FText(new TMessageText(this, message)), FOkButton(new TButton(this)) {
     Caption = title;
     DoubleBuffered = true;
     FIcon.Assign(ErrorIcon(Color));
+    FText->SetParent(this);
     FOkButton->Caption = "OK";
     FOkButton->ModalResult = mrOk;
     FOkButton->SetParent(this);
@@ -55,13 +68,16 @@ TMessageForm::TMessageForm(TComponent* AOwner, const std::string& title, const s
 }
 
 void TMessageForm::Layout() {
+    const std::vector<std::string>& lines = FText->Lines();
     int textWidth = 0, lineHeight = Canvas->TextExtent("Ag").Height;
-    for (const std::string& line : FLines) textWidth = std::max(textWidth, Canvas->TextExtent(line).Width);
-    int textHeight = lineHeight * static_cast<int>(FLines.size());
+    for (const std::string& line : lines) textWidth = std::max(textWidth, Canvas->TextExtent(line).Width);
+    int textHeight = lineHeight * static_cast<int>(lines.size());
     int clientWidth = std::max(margin + iconSize + margin + textWidth + margin, buttonWidth + 2 * margin);
     clientWidth = std::max(clientWidth, 200);
     int bodyHeight = std::max(iconSize, textHeight);
     int clientHeight = margin + bodyHeight + margin + buttonHeight + margin;
+    int textLeft = margin + iconSize + margin;
+    FText->SetBounds(textLeft, margin + std::max(0, (iconSize - textHeight) / 2), clientWidth - textLeft, textHeight);
     FOkButton->SetBounds((clientWidth - buttonWidth) / 2, margin + bodyHeight + margin, buttonWidth, buttonHeight);
     TSize screen = WindowSystem().ScreenSize();
     Left = (screen.Width - clientWidth) / 2;
@@ -72,8 +88,4 @@ void TMessageForm::Layout() {
 void TMessageForm::PaintBackground(TCanvas& canvas, const TRect& area) {
     TForm::PaintBackground(canvas, area);
     canvas.Draw(margin, margin, &FIcon);
-    int lineHeight = canvas.TextExtent("Ag").Height;
-    int textTop = margin + std::max(0, (iconSize - lineHeight * static_cast<int>(FLines.size())) / 2);
-    for (std::size_t i = 0; i < FLines.size(); ++i)
-        canvas.TextOut(margin + iconSize + margin, textTop + lineHeight * static_cast<int>(i), FLines[i]);
 }

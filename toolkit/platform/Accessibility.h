@@ -16,13 +16,15 @@
 
 using TNativeWindow = std::uintptr_t;  // as in WindowSystem.h: 0, none
 
-enum class TAccessibleRole { Application, Frame, PushButton, Image, Panel };
+// Alert: a message window (the error box); Label: text shown, not edited.
+enum class TAccessibleRole { Application, Frame, Alert, PushButton, Image, Label, Panel };
 
 struct TAccessibleStates {
     bool Enabled = true;
     bool Visible = true;
     bool Focusable = false;
     bool FocusedInForm = false;  // the form's active control: focused while its window has the keyboard
+    bool Resizable = false;      // a top-level window the user may size
 };
 
 class TAccessibleNode {
@@ -55,9 +57,14 @@ public:
     virtual void SetRoot(TAccessibleNode& application) = 0;
     // child now answers as parent's child at index.
     virtual void ChildAdded(TAccessibleNode& parent, TAccessibleNode& child, int index) = 0;
-    // child, which was parent's child at index, is gone or going: not one
-    // of its methods may be called any more.
+    // child, which was parent's child at index, is no longer in the tree.
+    // The node stays, and may be added again; it is announced destroyed
+    // when it goes.
     virtual void ChildRemoved(TAccessibleNode& parent, TAccessibleNode& child, int index) = 0;
+    // The node is being destroyed, in or out of the tree: not one of its
+    // methods may be called any more. Every node that ever answered is
+    // announced here once.
+    virtual void NodeDestroyed(TAccessibleNode& node) = 0;
 
 protected:
     ~TAccessibility() = default;

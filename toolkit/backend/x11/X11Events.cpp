@@ -99,6 +99,8 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
         return true;
     case KeyPress:
     case KeyRelease:
+        // The screen reader hears every key first and may keep it.
+        if (FAccessibility && FAccessibility->KeyConsumed(AccessibleKey(xevent.xkey))) return false;
         event.Kind = xevent.type == KeyPress ? TEventKind::KeyDown : TEventKind::KeyUp;
         event.Key = KeyFromEvent(xevent.xkey);
         event.Shift = ShiftFromState(xevent.xkey.state);
@@ -148,7 +150,9 @@ bool X11WindowSystem::TranslateFocus(const XFocusChangeEvent& focus, TWindowEven
     // Into a window inside ours the keys still come to us.
     if (!state || focus.detail == NotifyInferior) return false;
     bool given = focus.detail != NotifyPointer && focus.detail != NotifyPointerRoot && focus.detail != NotifyDetailNone;
-    if (FAccessibility && !state->Parent) FAccessibility->WindowFocus(focus.window, focus.type == FocusIn);
+    // A grab (a screen reader's key grab among them) moves no focus.
+    bool grab = focus.mode == NotifyGrab || focus.mode == NotifyUngrab;
+    if (FAccessibility && !state->Parent && !grab) FAccessibility->WindowFocus(focus.window, focus.type == FocusIn);
     if (focus.type == FocusIn) {
         state->FocusGiven = given;
         return false;

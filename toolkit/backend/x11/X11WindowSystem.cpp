@@ -33,11 +33,12 @@ X11WindowSystem::X11WindowSystem(Display* display, X11FontConfigLoader fontConfi
       FColormap(DefaultColormap(display, FScreen)),
       FAtoms(display),
       FPixels(FVisual),
-      FFontConfig(std::move(fontConfig)) {
+      FFontConfig(std::move(fontConfig)),
+      FAccessibilityHost(display, FRoot, FAtoms._NET_FRAME_EXTENTS) {
     FGC = CreateDrawingGC(BlackPixel(display, FScreen));
     // A held key repeats its presses only: a held space bar clicks once, on release.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
-    FAccessibility = X11Accessibility::OpenIfBusReachable(display, FRoot);
+    FAccessibility = OnDemandAccessibility::OpenIfBusReachable(FAccessibilityHost);
 }
 
 X11WindowSystem::~X11WindowSystem() {

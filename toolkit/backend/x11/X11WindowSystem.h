@@ -3,7 +3,8 @@
 // one GC per colour drawn with, Xft fonts, and a table of the windows it made.
 #include "Colors.h"
 #include "WindowSystem.h"
-#include "X11Accessibility.h"
+#include "OnDemandAccessibility.h"
+#include "X11AccessibilityHost.h"
 #include "X11Atoms.h"
 #include "X11FontConfigLoader.h"
 #include "X11PixelFormat.h"
@@ -89,7 +90,6 @@ private:
     // Serves the accessibility bus until X has an event queued (true) or
     // an action is queued (false).
     bool AwaitXServingBus();
-    std::vector<long> ReadLongProperty(Window window, Atom property, Atom type, unsigned long maxCount);
     bool WindowManagerRuns();
     bool WindowManagerAnswersFrameExtents();
     void RequestFrameExtents(Window window);
@@ -129,6 +129,8 @@ private:
     // buttons held after it, by X's number.
     Time FEventTime = CurrentTime;
     std::bitset<256> FButtonsHeld;
-    // Made only where an accessibility bus can be reached.
-    std::unique_ptr<X11Accessibility> FAccessibility;
+    // Made only where an accessibility bus can be reached; the bridge
+    // itself is loaded when the loop first waits.
+    X11AccessibilityHost FAccessibilityHost;
+    std::unique_ptr<OnDemandAccessibility> FAccessibility;
 };

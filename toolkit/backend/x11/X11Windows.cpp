@@ -1,6 +1,8 @@
 // Making windows: top-level windows with the properties a window manager
 // reads (ICCCM and EWMH), child windows, and their bookkeeping.
 #include "X11WindowSystem.h"
+
+#include "X11Properties.h"
 #include "X11WindowName.h"
 
 #include <X11/Xatom.h>
@@ -127,33 +129,16 @@ void X11WindowSystem::SetIcon(Window window, const DecodedImage& icon) {
                     reinterpret_cast<unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
-// The property's 32-bit values, at most maxCount of them; none where it is
-// missing or of another type or format.
-std::vector<long> X11WindowSystem::ReadLongProperty(Window window, Atom property, Atom type, unsigned long maxCount) {
-    Atom actualType;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(FDisplay, window, property, 0, static_cast<long>(maxCount), False, type, &actualType,
-                           &format, &items, &after, &data) == Success &&
-        data && format == 32 && actualType == type) {
-        const long* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data) XFree(data);
-    return values;
-}
-
 bool X11WindowSystem::WindowManagerRuns() {
-    return ReadLongProperty(FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1).size() == 1;
+    return ReadLongProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW, 1).size() == 1;
 }
 
 // Some managers (sway's XWayland) run but never answer the request: asking
 // them would only wait out the timeout.
 bool X11WindowSystem::WindowManagerAnswersFrameExtents() {
     const unsigned long enoughForAnyManager = 4096;
-    const std::vector<long> supported = ReadLongProperty(FRoot, FAtoms._NET_SUPPORTED, XA_ATOM, enoughForAnyManager);
+    const std::vector<long> supported =
+        ReadLongProperty(FDisplay, FRoot, FAtoms._NET_SUPPORTED, XA_ATOM, enoughForAnyManager);
     return std::find(supported.begin(), supported.end(), static_cast<long>(FAtoms._NET_REQUEST_FRAME_EXTENTS)) !=
            supported.end();
 }
@@ -191,7 +176,7 @@ void X11WindowSystem::RequestFrameExtents(Window window) {
 // Returns the new client size, which the ConfigureNotify to come confirms.
 std::optional<TSize> X11WindowSystem::FitToFrame(Window window, WindowState& state) {
     // left, right, top, bottom
-    std::vector<long> extents = ReadLongProperty(window, FAtoms._NET_FRAME_EXTENTS, XA_CARDINAL, 4);
+    std::vector<long> extents = ReadLongProperty(FDisplay, window, FAtoms._NET_FRAME_EXTENTS, XA_CARDINAL, 4);
     if (extents.size() != 4) return std::nullopt;
     TSize client{std::max(state.Frame.Width - static_cast<int>(extents[0] + extents[1]), 1),
                  std::max(state.Frame.Height - static_cast<int>(extents[2] + extents[3]), 1)};

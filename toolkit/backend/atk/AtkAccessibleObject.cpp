@@ -1,13 +1,14 @@
-// One GObject type for every node: ATK asks it, it asks the node. A
-// detached object (its node gone) answers as defunct and empty.
-#include "X11AccessibleObject.h"
+// One GObject type for every node, with a subtype for each set of
+// interfaces a node may need: ATK asks the object, the object asks the
+// node. A detached object (its node gone) answers as defunct and empty.
+#include "AtkAccessibleObject.h"
 
 namespace {
 
 struct QuenstrelAccessible {
     AtkObject parent;
     TAccessibleNode* node;
-    X11AccessibleHost* host;
+    AtkObjectHost* host;
 };
 
 struct QuenstrelAccessibleClass {
@@ -16,10 +17,27 @@ struct QuenstrelAccessibleClass {
 
 void InitComponent(AtkComponentIface* iface);
 void InitAction(AtkActionIface* iface);
+void InitImage(AtkImageIface* iface);
+void InitWindow(AtkWindowIface*) {}  // signals only
 
 G_DEFINE_TYPE_WITH_CODE(QuenstrelAccessible, quenstrel_accessible, ATK_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponent)
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, InitAction))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT, InitComponent))
+
+// The subtypes add an interface each and nothing else.
+#define QUENSTREL_SUBTYPE(Name, name, INTERFACE, init)                                                     \
+    struct Name {                                                                                           \
+        QuenstrelAccessible parent;                                                                         \
+    };                                                                                                      \
+    struct Name##Class {                                                                                    \
+        QuenstrelAccessibleClass parent;                                                                    \
+    };                                                                                                      \
+    G_DEFINE_TYPE_WITH_CODE(Name, name, quenstrel_accessible_get_type(), G_IMPLEMENT_INTERFACE(INTERFACE, init)) \
+    void name##_init(Name*) {}                                                                              \
+    void name##_class_init(Name##Class*) {}
+
+QUENSTREL_SUBTYPE(QuenstrelActionable, quenstrel_actionable, ATK_TYPE_ACTION, InitAction)
+QUENSTREL_SUBTYPE(QuenstrelPicture, quenstrel_picture, ATK_TYPE_IMAGE, InitImage)
+QUENSTREL_SUBTYPE(QuenstrelWindow, quenstrel_window, ATK_TYPE_WINDOW, InitWindow)
 
 QuenstrelAccessible* Self(gpointer object) { return reinterpret_cast<QuenstrelAccessible*>(object); }
 TAccessibleNode* NodeOf(gpointer object) { return Self(object)->node; }
@@ -28,12 +46,16 @@ AtkRole RoleOf(TAccessibleRole role) {
     switch (role) {
     case TAccessibleRole::Application: return ATK_ROLE_APPLICATION;
     case TAccessibleRole::Frame: return ATK_ROLE_FRAME;
+    case TAccessibleRole::Alert: return ATK_ROLE_ALERT;
     case TAccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
     case TAccessibleRole::Image: return ATK_ROLE_IMAGE;
+    case TAccessibleRole::Label: return ATK_ROLE_LABEL;
     case TAccessibleRole::Panel: return ATK_ROLE_PANEL;
     }
     return ATK_ROLE_UNKNOWN;
 }
+
+bool IsTopLevel(TAccessibleRole role) { return role == TAccessibleRole::Frame || role == TAccessibleRole::Alert; }
 
 const gchar* GetName(AtkObject* object) {
     TAccessibleNode* node = NodeOf(object);
@@ -90,27 +112,20 @@ AtkStateSet* RefStateSet(AtkObject* object) {
     if (shown) atk_state_set_add_state(set, ATK_STATE_SHOWING);
     if (states.Focusable) atk_state_set_add_state(set, ATK_STATE_FOCUSABLE);
     if (states.FocusedInForm && active) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
-    if (role == TAccessibleRole::Frame && active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
+    if (states.Resizable) atk_state_set_add_state(set, ATK_STATE_RESIZABLE);
+    if (IsTopLevel(role) && active) atk_state_set_add_state(set, ATK_STATE_ACTIVE);
     return set;
 }
 
 void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType coords) {
     *x = *y = *width = *height = -1;
     TAccessibleNode* node = NodeOf(component);
-    if (!node || !node->AccessibleWindow()) return;
-    TRect bounds = Self(component)->host->ScreenBounds(*node);
-    TRect origin;  // screen coordinates unless another frame of reference is asked for
-    if (coords == ATK_XY_WINDOW || coords == ATK_XY_PARENT) {
-        TAccessibleNode* reference = node->AccessibleParent();
-        if (coords == ATK_XY_WINDOW)
-            while (reference && reference->AccessibleRole() != TAccessibleRole::Frame)
-                reference = reference->AccessibleParent();
-        if (reference && reference->AccessibleWindow()) origin = Self(component)->host->ScreenBounds(*reference);
-    }
-    *x = bounds.Left - origin.Left;
-    *y = bounds.Top - origin.Top;
-    *width = bounds.Width();
-    *height = bounds.Height();
+    std::optional<TRect> extents = node ? Self(component)->host->Extents(*node, coords) : std::nullopt;
+    if (!extents) return;
+    *x = extents->Left;
+    *y = extents->Top;
+    *width = extents->Width();
+    *height = extents->Height();
 }
 
 void InitComponent(AtkComponentIface* iface) { iface->get_extents = GetExtents; }
@@ -137,6 +152,24 @@ void InitAction(AtkActionIface* iface) {
     iface->do_action = DoAction;
 }
 
+void GetImagePosition(AtkImage* image, gint* x, gint* y, AtkCoordType coords) {
+    gint width, height;
+    GetExtents(ATK_COMPONENT(image), x, y, &width, &height, coords);
+}
+
+void GetImageSize(AtkImage* image, gint* width, gint* height) {
+    gint x, y;
+    GetExtents(ATK_COMPONENT(image), &x, &y, width, height, ATK_XY_WINDOW);
+}
+
+const gchar* GetImageDescription(AtkImage* image) { return GetName(ATK_OBJECT(image)); }
+
+void InitImage(AtkImageIface* iface) {
+    iface->get_image_position = GetImagePosition;
+    iface->get_image_size = GetImageSize;
+    iface->get_image_description = GetImageDescription;
+}
+
 void quenstrel_accessible_init(QuenstrelAccessible* self) {
     self->node = nullptr;
     self->host = nullptr;
@@ -153,13 +186,26 @@ void quenstrel_accessible_class_init(QuenstrelAccessibleClass* klass) {
     atk->ref_state_set = RefStateSet;
 }
 
+// The type a node needs; its role and action never change.
+GType TypeFor(TAccessibleNode& node) {
+    TAccessibleRole role = node.AccessibleRole();
+    if (IsTopLevel(role)) return quenstrel_window_get_type();
+    if (role == TAccessibleRole::Image) return quenstrel_picture_get_type();
+    if (*node.DefaultActionName()) return quenstrel_actionable_get_type();
+    return quenstrel_accessible_get_type();
+}
+
 }  // namespace
 
-AtkObject* NewAccessibleObject(TAccessibleNode& node, X11AccessibleHost& host) {
-    auto* object = static_cast<QuenstrelAccessible*>(g_object_new(quenstrel_accessible_get_type(), nullptr));
+AtkObject* NewAccessibleObject(TAccessibleNode& node, AtkObjectHost& host) {
+    auto* object = static_cast<QuenstrelAccessible*>(g_object_new(TypeFor(node), nullptr));
     object->node = &node;
     object->host = &host;
     return ATK_OBJECT(object);
 }
 
 void DetachAccessibleObject(AtkObject* object) { Self(object)->node = nullptr; }
+
+// The bridge finds the interface by name and its signals on it; the
+// reference is kept for the life of the process, as GType's are.
+void RegisterWindowInterface() { g_type_default_interface_ref(ATK_TYPE_WINDOW); }

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Geometry.h"
+#include "RgbImage.h"
+#include "TemporaryFile.h"
+#include "VirtualDisplay.h"
+#include "XConnection.h"
+
+namespace a11y {
+
+// Orca, Debian's screen reader, running headless as a user runs it, with
+// every utterance captured: a virtual display (with openbox or no window
+// manager), a session bus of its own that starts the accessibility bus on
+// demand, speech-dispatcher whose one voice appends each utterance to a
+// file, and Orca itself with its debug log. The test process's own
+// environment becomes the session's (as a desktop session's programs have
+// it), so programs and AT-SPI clients started from it join the session.
+// Orca runs once per user: the constructor first waits until no other
+// Orca runs, and the destructor until its own has gone.
+class ScreenReaderSession {
+ public:
+  enum class WindowManager { Absent, Openbox };
+  static constexpr std::chrono::milliseconds kTimeout{30000};
+
+  // Returns once Orca has said that it is on; throws std::runtime_error
+  // if it never does.
+  explicit ScreenReaderSession(WindowManager windowManager);
+  ~ScreenReaderSession();
+  ScreenReaderSession(const ScreenReaderSession&) = delete;
+  ScreenReaderSession& operator=(const ScreenReaderSession&) = delete;
+
+  // Starts the program and waits until its top-level window named `title`
+  // is shown; throws std::runtime_error if it is not. The first program
+  // started is the one ProgramWindow and ClientPixel look at.
+  Window StartProgram(const std::string& executable, const std::string& title);
+  Window ProgramWindow() const { return window_; }
+
+  // Hears and Heard look at what is said after this call only.
+  void ForgetSpeech();
+  // Waits until the utterances were heard, in this order (each one within
+  // a line of speech; others may come between); false if not within
+  // `timeout`.
+  bool Hears(const std::vector<std::string>& utterances, std::chrono::milliseconds timeout = kTimeout);
+  std::string Heard() const;
+  // What Orca logged about keys and events, the program's standard error:
+  // for failure messages.
+  std::string Report() const;
+
+  void TypeKey(KeySym key, const std::vector<KeySym>& modifiers = {});
+  // Gives the keyboard focus to the window, as a window manager does.
+  void GiveFocus(Window window);
+  // A pixel of the program's window, in its client coordinates.
+  e2e::Rgb ClientPixel(e2e::Point client);
+  Display* X() const { return connection_->Get(); }
+
+ private:
+  void WaitForNoOtherOrca();
+  void StartBus();
+  void StartSpeech();
+  void StartOrca();
+  void StopOrca();
+
+  std::string dir_;
+  size_t speechMark_ = 0;
+  std::unique_ptr<e2e::VirtualDisplay> display_;
+  std::unique_ptr<e2e::XConnection> connection_;
+  std::unique_ptr<e2e::ChildProcess> windowManager_;
+  std::unique_ptr<e2e::TemporaryFile> busAddress_;
+  std::unique_ptr<e2e::ChildProcess> bus_;
+  std::unique_ptr<e2e::ChildProcess> speech_;
+  std::unique_ptr<e2e::ChildProcess> orca_;  // `script`, which runs Orca on a pty
+  std::unique_ptr<e2e::TemporaryFile> programErrors_;
+  std::vector<std::unique_ptr<e2e::ChildProcess>> programs_;
+  Window window_ = None;
+};
+
+}  // namespace a11y
