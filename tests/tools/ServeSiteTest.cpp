@@ -77,13 +77,15 @@ class SiteFolder {
 // serve_site.js on the folder, optionally under a descriptor limit.
 class Server {
  public:
-  explicit Server(const fs::path& folder, std::optional<int> descriptorLimit = std::nullopt)
+  explicit Server(const fs::path& folder, std::optional<int> descriptorLimit = std::nullopt,
+                  const std::vector<std::string>& arguments = {"0"})
       : output_("serve-site-out"), errors_("serve-site-err") {
     std::vector<std::string> command;
     if (descriptorLimit) command = {"prlimit", "--nofile=" + std::to_string(*descriptorLimit), "--"};
     // As root, chmod 000 hides nothing: serve as nobody, as a user would.
     if (geteuid() == 0) command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.insert(command.end(), {NODE_PROGRAM, SERVE_SITE_JS, folder.string(), "0"});
+    command.insert(command.end(), {NODE_PROGRAM, SERVE_SITE_JS, folder.string()});
+    command.insert(command.end(), arguments.begin(), arguments.end());
     process_ = std::make_unique<e2e::ChildProcess>(command, e2e::Environment::Inherited(),
                                                    e2e::ChildOutput{output_.Path(), errors_.Path()});
     const std::regex address(R"(at http://127\.0\.0\.1:(\d+)/)");
@@ -244,12 +246,76 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"EncodedSlash", "GET", "/..%2fsecret.txt", 404, nullptr, kNotFound},
         RequestCase{"LinkOutside", "GET", "/link.txt", 404, nullptr, kNotFound},
         RequestCase{"BadEncoding", "GET", "/%e0%a4%a.js", 400, nullptr, std::nullopt},
+        RequestCase{"NulByte", "GET", "/%00", 400, nullptr, std::string("Bad Request\n")},
+        RequestCase{"NulInAName", "GET", "/index.html%00.js", 400, nullptr, std::string("Bad Request\n")},
         RequestCase{"Post", "POST", "/index.html", 405, nullptr, std::nullopt},
         RequestCase{"Delete", "DELETE", "/index.html", 405, nullptr, std::nullopt},
         RequestCase{"Unreadable", "GET", "/unreadable.js", 403, nullptr, std::string("Forbidden\n")},
         RequestCase{"UnreadableHead", "HEAD", "/unreadable.js", 403, nullptr, std::string()},
         RequestCase{"FolderNamedLikeAFile", "GET", "/folder.js", 404, nullptr, kNotFound},
         RequestCase{"Fifo", "GET", "/fifo.js", 404, nullptr, kNotFound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The command line as a user types it: --open without a port picks a free
+// one (and opens nothing without a display).
+TEST(ServeSiteCommandLine, OpenWithoutAPortServesOnAFreePort) {
+  SiteFolder folder;
+  Server server(folder.Site(), std::nullopt, {"--open"});
+  EXPECT_EQ(Ask(server.Port(), "GET", "/Quenstrel.wasm").body, kWasm) << server.Errors();
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> arguments;  // after the folder; "PORT-IN-USE" for a port that is taken
+  bool folderMissing;
+  int exitCode;
+  const char* says;  // in its one error line
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+class ServeSiteRefusal : public ::testing::TestWithParam<CommandLineCase> {};
+
+// What cannot be served ends the server with a clear message and an exit
+// code, never with a stack trace.
+TEST_P(ServeSiteRefusal, SaysWhyInWordsAndEnds) {
+  const CommandLineCase& c = GetParam();
+  SiteFolder folder;
+  // A port taken by a listener of the test's own.
+  const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(taken, 1), 0);
+  ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<std::string> command{NODE_PROGRAM, SERVE_SITE_JS,
+                                   (c.folderMissing ? folder.Site() / "missing" : folder.Site()).string()};
+  for (const std::string& argument : c.arguments)
+    command.push_back(argument == "PORT-IN-USE" ? std::to_string(ntohs(address.sin_port)) : argument);
+  e2e::TemporaryFile errors("serve-site-err");
+  e2e::ChildProcess server(command, e2e::Environment::Inherited(), e2e::ChildOutput{"/dev/null", errors.Path()});
+  const std::optional<e2e::ExitStatus> ended = server.WaitForExit(30s);
+  close(taken);
+  ASSERT_TRUE(ended.has_value()) << "the server went on running";
+  EXPECT_TRUE(ended->exitedNormally);
+  EXPECT_EQ(ended->code, c.exitCode);
+  const std::string said = errors.Contents();
+  EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  EXPECT_EQ(said.rfind("serve_site: ", 0), 0u) << said;
+  EXPECT_EQ(said.find("    at "), std::string::npos) << "a stack trace: " << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ServeSiteRefusal,
+    ::testing::Values(
+        CommandLineCase{"PortInUse", {"PORT-IN-USE"}, false, 1, "is in use"},
+        CommandLineCase{"PortInUseWithOpen", {"PORT-IN-USE", "--open"}, false, 1, "is in use"},
+        CommandLineCase{"PortNotANumber", {"eighty"}, false, 2, "the port must be a number"},
+        CommandLineCase{"PortTooLarge", {"65536"}, false, 2, "the port must be a number"},
+        CommandLineCase{"UnknownOption", {"--close"}, false, 2, "unknown option --close"},
+        CommandLineCase{"MissingFolder", {}, true, 1, "no such folder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A download the client abandons gives its descriptor back: fifty of them
@@ -269,6 +335,26 @@ TEST(ServeSiteDescriptors, AbandonedDownloadsCloseTheirFiles) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return (now = server.Descriptors()) <= before; }, 20s))
       << before << " descriptors before fifty abandoned downloads, " << now << " after";
   EXPECT_EQ(Ask(server.Port(), "GET", "/Quenstrel.wasm").body, kWasm);
+}
+
+// A download the client abandons gives its descriptor back at once, not
+// when the garbage collector gets to it: under a limit of 64 descriptors,
+// 200 downloads abandoned one after the other each start with 200 (files
+// left open would run the server out of descriptors within 50), and node
+// never closes a file on garbage collection (which it warns of).
+TEST(ServeSiteDescriptors, AbandonedDownloadsCloseTheirFilesAtOnce) {
+  SiteFolder folder;
+  Server server(folder.Site(), 64);
+  for (int i = 0; i < 200; ++i) {
+    Connection download(server.Port());
+    download.Send("GET", "/large.bin");
+    const Reply started = Parse(download.Receive([](const std::string& r) {
+      return r.size() > 65536 || (r.find("\r\n\r\n") != std::string::npos && r.rfind("HTTP/1.1 200", 0) != 0);
+    }));
+    ASSERT_EQ(started.status, 200) << "download " << i << "; server's errors: " << server.Errors();
+  }
+  EXPECT_EQ(Ask(server.Port(), "GET", "/Quenstrel.wasm").body, kWasm);
+  EXPECT_EQ(server.Errors().find("on garbage collection"), std::string::npos) << server.Errors();
 }
 
 // Out of descriptors, the request that cannot open its file gets 503 and
