@@ -35,9 +35,9 @@ void SendAll(int connection, const std::string& bytes) {
 }
 
 std::string Response(int status, const char* reason, const std::string& type, const std::string& body,
-                     bool withBody) {
+                     bool withBody, const std::string& extraHeaders = "") {
   std::ostringstream out;
-  out << "HTTP/1.1 " << status << ' ' << reason << "\r\n"
+  out << "HTTP/1.1 " << status << ' ' << reason << "\r\n" << extraHeaders
       << "Content-Type: " << type << "\r\n"
       << "Content-Length: " << body.size() << "\r\n"
       << "Cache-Control: no-store\r\n"
@@ -119,6 +119,11 @@ void StaticServer::Restart(const std::string& folder) {
   Listen(port_);
 }
 
+void StaticServer::Behave(const HostBehaviour& behaviour) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  behaviour_ = behaviour;
+}
+
 std::string StaticServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
 }
@@ -158,9 +163,28 @@ void StaticServer::Answer(int connection) {
   std::istringstream line(request.substr(0, request.find("\r\n")));
   std::string method, target;
   line >> method >> target;
+  HostBehaviour behaviour;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(target);
+    behaviour = behaviour_;
+  }
+  const std::string asked = target.substr(0, target.find_first_of("?#"));
+  if (behaviour.answersNothing) {
+    while (!stopping_) poll(nullptr, 0, kPollMilliseconds);
+    return;
+  }
+  if (behaviour.errorStatus && (behaviour.onlyPath.empty() || behaviour.onlyPath == asked))
+    return SendAll(connection, Response(behaviour.errorStatus, behaviour.errorStatus == 503 ? "Service Unavailable"
+                                                               : behaviour.errorStatus == 404 ? "Not Found"
+                                                                                              : "Internal Server Error",
+                                        "text/plain", "the host's error page\n", method != "HEAD"));
+  const std::string indexPage = "/index.html";
+  if (behaviour.redirectsIndexPages && asked.size() >= indexPage.size() &&
+      asked.compare(asked.size() - indexPage.size(), indexPage.size(), indexPage) == 0) {
+    const std::string folder = asked.substr(0, asked.size() - indexPage.size() + 1) + target.substr(asked.size());
+    return SendAll(connection, Response(301, "Moved Permanently", "text/plain", "moved\n", method != "HEAD",
+                                        "Location: " + folder + "\r\n"));
   }
   const bool head = method == "HEAD";
   if (method != "GET" && !head)

@@ -8,6 +8,20 @@
 
 namespace e2e {
 
+// How the server behaves like hosts that are not plain: clean URLs, a
+// server in trouble.
+struct HostBehaviour {
+  // A request for a page named index.html is sent to its folder (301 to
+  // ".../"), which serves it: "clean URLs", the default of many hosts.
+  bool redirectsIndexPages = false;
+  // Every request (or only that of `onlyPath`) gets this status, not the
+  // file: 503 for a host behind a CDN whose origin is down. 0: none.
+  int errorStatus = 0;
+  std::string onlyPath;
+  // Requests are read and never answered, until the server stops.
+  bool answersNothing = false;
+};
+
 // Serves the files of one folder over HTTP on 127.0.0.1, on a free port the
 // system picks, from a thread of the test process, until destruction. GET
 // and HEAD only, one request per connection; `.wasm` as application/wasm,
@@ -30,6 +44,8 @@ class StaticServer {
   // Serves `folder` on the same port again (the same origin for the page):
   // a site published anew.
   void Restart(const std::string& folder);
+  // From the next request on.
+  void Behave(const HostBehaviour& behaviour);
 
  private:
   void Listen(int port);
@@ -45,6 +61,7 @@ class StaticServer {
   std::vector<std::thread> connections_;
   std::vector<int> openConnections_;
   std::vector<std::string> requests_;
+  HostBehaviour behaviour_;
 };
 
 // The media type a browser needs for a file, by its extension.

@@ -95,6 +95,11 @@ WebPage::WebPage(const std::string& pageFile, const std::string& query, const Br
 
 void WebPage::Reload() { browser_.Navigate(server_.Url(address_)); }
 
+void WebPage::GoTo(const std::string& path) {
+  address_ = path;
+  Reload();
+}
+
 std::optional<WebPage::CanvasPlace> WebPage::ClientCanvasPlace() {
   const json place = browser_.Evaluate(std::string("(() => { const c = document.querySelector('") +
                                        kClientCanvas +

@@ -34,6 +34,9 @@ class WebPage {
   StaticServer& Server() { return server_; }
   // Loads the page's address again and waits for its load event.
   void Reload();
+  // Loads another page of the same server (such as "b/index.html"), which
+  // Reload loads from then on.
+  void GoTo(const std::string& path);
 
   // The client canvas' place on the page, once the page shows it.
   std::optional<Rect> ClientCanvas();

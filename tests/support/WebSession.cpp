@@ -27,6 +27,11 @@ void WebSession::Reload() {
   AwaitForm();
 }
 
+void WebSession::GoTo(const std::string& path) {
+  page_.GoTo(path);
+  AwaitForm();
+}
+
 void WebSession::AwaitForm() {
   FindCanvas();
   if (!WaitWhileRunning([this] { return Painted(); }))

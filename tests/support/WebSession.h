@@ -27,6 +27,8 @@ class WebSession : public ClientSession {
   // Loads the page again (from wherever the page now comes: the server,
   // or the site's offline copy) and waits for the form as at the start.
   void Reload();
+  // Goes to another page of the same server and waits for the form there.
+  void GoTo(const std::string& path);
   // Finds the client canvas' place on the page again: after the page was
   // laid out anew (turned, resized).
   void FindCanvas();

@@ -211,6 +211,153 @@ TEST_F(BrowserOfflineTest, StartsOfflineAndTakesANewBuildOnTheNextVisit) {
   DrawLines("offline, the new build");
 }
 
+// The page's words about where the program came from when the stored
+// copy stood in for the server; empty when it came from the server.
+std::string StoredNote(Browser& page) {
+  const json text = page.Evaluate(
+      "(() => { const s = document.getElementById('qs-stored'); return s ? s.innerText : ''; })()");
+  return text.is_string() ? text.get<std::string>() : "";
+}
+
+// Offline, the stored page serves, and says so.
+TEST_F(BrowserOfflineTest, SaysTheStoredCopyRunsWhenTheServerIsGone) {
+  SiteCopy site(SiteFolder());
+  Open(site);
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
+  EXPECT_EQ(StoredNote(Driver()), "") << "the page from the server says it is the stored copy";
+  Session().Page().Server().Stop();
+  Session().Reload();
+  EXPECT_TRUE(Contains(StoredNote(Driver()), "runs from the copy kept on this device: the server cannot be reached"))
+      << StoredNote(Driver());
+  DrawLines("offline");
+}
+
+struct HostCase {
+  const char* name;
+  HostBehaviour trouble;
+  const char* says;  // what the page says of the server
+};
+
+std::ostream& operator<<(std::ostream& out, const HostCase& host) { return out << host.name; }
+
+class BrowserHostInTroubleTest : public BrowserOfflineTest, public ::testing::WithParamInterface<HostCase> {};
+
+// A host that answers with a server error, or not at all, while the site
+// is kept offline: the stored program starts, after a short wait at most,
+// and the page says why.
+TEST_P(BrowserHostInTroubleTest, StartsTheStoredProgramAndSaysWhy) {
+  SiteCopy site(SiteFolder());
+  Open(site);
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
+  Session().Page().Server().Behave(GetParam().trouble);
+  Session().Reload();
+  EXPECT_TRUE(Contains(StoredNote(Driver()), GetParam().says)) << "the page says: " << StoredNote(Driver());
+  DrawLines("from the stored copy");
+}
+
+HostBehaviour Failing(int status) {
+  HostBehaviour behaviour;
+  behaviour.errorStatus = status;
+  return behaviour;
+}
+
+HostBehaviour Silent() {
+  HostBehaviour behaviour;
+  behaviour.answersNothing = true;
+  return behaviour;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, BrowserHostInTroubleTest,
+    ::testing::Values(HostCase{"ServiceUnavailable", Failing(503), "the server answered 503 Service Unavailable"},
+                      HostCase{"InternalError", Failing(500), "the server answered 500 Internal Server Error"},
+                      HostCase{"NoAnswer", Silent(), "the server did not answer within 4 seconds"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A host with clean URLs sends /index.html to /: the page stored from it
+// still starts offline (a redirected response is refused for a page).
+TEST_F(BrowserOfflineTest, StartsOfflineFromAHostThatRedirectsTheIndexPage) {
+  SiteCopy site(SiteFolder());
+  session_ = std::make_unique<WebSession>(ProgramFiles{"", "", site.PageFile()});
+  HostBehaviour cleanUrls;
+  cleanUrls.redirectsIndexPages = true;
+  Session().Page().Server().Behave(cleanUrls);
+  // What the first visit may have stored before the host redirected goes.
+  Driver().Evaluate("Promise.all([navigator.serviceWorker.getRegistrations().then(all => Promise.all("
+                    "all.map(r => r.unregister()))), caches.keys().then(names => Promise.all("
+                    "names.map(name => caches.delete(name))))]).then(() => true)");
+  Session().Reload();
+  ASSERT_EQ(Driver().Evaluate("location.pathname").get<std::string>(), "/") << "the host did not redirect";
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
+  Session().Page().Server().Stop();
+  for (const char* page : {"", "index.html"}) {
+    SCOPED_TRACE(std::string("offline at /") + page);
+    Session().GoTo(page);
+    DrawLines("offline");
+  }
+}
+
+// Two builds on one origin (under /a/ and /b/) each keep their own
+// offline copy: cache storage is the origin's, not a site's.
+TEST_F(BrowserOfflineTest, TwoSitesOnOneOriginKeepTheirOwnCopies) {
+  SiteCopy sites(SiteFolder());
+  sites.CopyInto("a");
+  sites.CopyInto("b");
+  sites.Write("b/Quenstrel.js", sites.Read("b/Quenstrel.js") + "\n// another build\n");
+  sites.Publish("b");
+  ASSERT_NE(sites.Read("a/service-worker.js"), sites.Read("b/service-worker.js"));
+  // The server's root is the copy's folder; its own site there keeps nothing.
+  sites.Remove("service-worker.js");
+  session_ = std::make_unique<WebSession>(ProgramFiles{"", "", sites.PageFile()});
+  Session().GoTo("a/index.html");
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "a: no service worker took the page: " << WorkerState();
+  Session().GoTo("b/index.html");
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "b: no service worker took the page: " << WorkerState();
+  // b's worker has taken over and cleaned up.
+  std::string kept;
+  EXPECT_TRUE(WaitUntil([&] {
+    kept = Driver().Evaluate("caches.keys().then(names => names.join(' | '))").get<std::string>();
+    return kept.find("/b/") != std::string::npos;
+  }, Browser::kTimeout)) << kept;
+  Session().Page().Server().Stop();
+  for (const char* page : {"a/index.html", "b/index.html"}) {
+    SCOPED_TRACE(std::string("offline at ") + page);
+    Session().GoTo(page);
+    DrawLines("offline");
+  }
+}
+
+// A file the server does not send while the site is stored (404) fails
+// the whole copy: nothing is kept of it, and once the file is back the
+// next visit stores the site, which then serves the file offline.
+TEST_F(BrowserOfflineTest, AFileTheServerDidNotSendIsNeverStored) {
+  SiteCopy site(SiteFolder());
+  const std::string icon = site.Read("Quenstrel-512.png");
+  site.Remove("Quenstrel-512.png");
+  Open(site);
+  // The worker's install ends, and fails: no worker is left registered.
+  std::string state;
+  ASSERT_TRUE(WaitUntil([&] {
+    state = Driver().Evaluate("navigator.serviceWorker.getRegistration().then(r => r ? [r.installing, r.waiting,"
+                              " r.active].map(w => w && w.state).join() : 'none')").get<std::string>();
+    return state != "installing,," && state != ",,";
+  }, Browser::kTimeout)) << state;
+  EXPECT_EQ(state, "none") << "a worker took a site with a file missing";
+  EXPECT_EQ(Driver()
+                .Evaluate("caches.keys().then(names => Promise.all(names.map(name => caches.open(name)"
+                          ".then(cache => cache.keys())))).then(kept => kept.flat().length)")
+                .get<int>(),
+            0)
+      << "part of the site was stored";
+  site.Write("Quenstrel-512.png", icon);
+  Session().Reload();
+  ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
+  Session().Page().Server().Stop();
+  Session().Reload();
+  EXPECT_EQ(Driver().Evaluate("fetch('Quenstrel-512.png').then(r => r.status)").get<int>(), 200);
+  DrawLines("offline");
+}
+
 // Chromium can install the site as an app: the manifest, its icons and
 // the worker are all there.
 TEST(BrowserSiteTest, IsInstallable) {

@@ -43,8 +43,15 @@ void SiteCopy::Write(const std::string& name, const std::string& contents) const
 
 void SiteCopy::Remove(const std::string& name) const { fs::remove(Path(name)); }
 
-void SiteCopy::Publish() const {
-  const std::string command = std::string("'") + CMAKE_COMMAND + "' -DSITE='" + folder_ +
+void SiteCopy::CopyInto(const std::string& name) const {
+  fs::create_directory(Path(name));
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(Path(name)) / entry.path().filename());
+}
+
+void SiteCopy::Publish(const std::string& subfolder) const {
+  const std::string site = subfolder.empty() ? folder_ : Path(subfolder);
+  const std::string command = std::string("'") + CMAKE_COMMAND + "' -DSITE='" + site +
                               "' -DPAGE_TEMPLATE='" + QUENSTREL_WEB_BUILD_DIR + "/Quenstrel.site.html.in'" +
                               " -DWORKER_TEMPLATE='" + QUENSTREL_WEB_BUILD_DIR +
                               "/Quenstrel.service-worker.js.in' -P '" + QUENSTREL_WEB_SITE_SCRIPT +

@@ -20,10 +20,13 @@ class SiteCopy {
   std::string Read(const std::string& name) const;
   void Write(const std::string& name, const std::string& contents) const;
   void Remove(const std::string& name) const;
+  // Copies the site's files (not its subfolders) into its subfolder `name`:
+  // a second site on the same server.
+  void CopyInto(const std::string& name) const;
   // Versions the site again, as the build does after a change: a new
   // index.html and worker for the files as they now are. Throws if the
-  // build's step fails.
-  void Publish() const;
+  // build's step fails. `subfolder`: the site in that subfolder instead.
+  void Publish(const std::string& subfolder = "") const;
 
  private:
   std::string folder_;
