@@ -122,8 +122,12 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
 }
 
 // Every button counts toward those held, the layer's own or not: X's
-// automatic grab of a press lasts until all of them are up.
+// automatic grab of a press lasts until all of them are up. The event's
+// state says which of buttons 1 to 5 were held before it, which also mends
+// a release that went to another window.
 bool X11WindowSystem::TranslateButtonEvent(const XButtonEvent& button, TWindowEvent& event) {
+    const unsigned masks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (unsigned number = 1; number <= 5; ++number) FButtonsHeld.set(number, button.state & masks[number - 1]);
     if (button.button < FButtonsHeld.size()) FButtonsHeld.set(button.button, button.type == ButtonPress);
     if (TranslateButton(button, event)) return true;
     // Only the left button captures: the grab that another button's press
