@@ -130,6 +130,18 @@ TEST_F(OrcaTest, FlatReviewReadsThePictureAndTheButton) {
   EXPECT_FALSE(SceneDrawn()) << "a flat review key reached the program";
 }
 
+// Orca's review click (KP_Divide) on the reviewed button clicks it: the
+// scene is drawn.
+TEST_F(OrcaTest, ReviewClickOnTheButtonDrawsTheScene) {
+  ScreenReaderSession& session = StartForm();
+  session.TypeKey(XK_KP_Subtract);
+  ASSERT_TRUE(session.Hears({"Entering flat review", "Draw"}));
+  WaitUntilProgramCaughtUp(kApplication);
+  ASSERT_FALSE(SceneDrawn());
+  session.TypeKey(XK_KP_Divide);
+  EXPECT_TRUE(WaitForScene()) << "the review click did not click \"Draw Lines\"";
+}
+
 // A handler's exception shows the error box: Orca reads it as an alert
 // named by its title, its message, and the focused OK button. Where-am-I
 // in the box is answered and leaves it open.
