@@ -20,7 +20,8 @@ declare -A groups=(
   # libpng, libXtst and nlohmann-json for the build-time icon tool and
   # demo_screenshot (which also configure the tests' helper library), and
   # Xvfb for the screenshot where there is no display.
-  # ATK and its AT-SPI bridge, which the program links for screen readers.
+  # ATK and its AT-SPI bridge, which the program's screen-reader module
+  # links (the program loads it only where a bus can be reached).
   # The Wayland backend's libwayland-client, the protocols' XML and the
   # scanner that makes their code, xkbcommon, FreeType.
   [linux]="build-essential cmake pkg-config
@@ -32,11 +33,11 @@ declare -A groups=(
   # and dbus-launch for the screen-reader cases (never autolaunched).
   [linux-test]="libgtest-dev openbox icewm nodejs
                 at-spi2-core dbus python3-pyatspi dbus-x11"
-  # Orca with its speech captured by a speech-dispatcher module of the
-  # tests' own (espeak-ng is what that module may also speak through);
-  # xdotool types the keys a user would.
+  # Orca, and speech-dispatcher, whose output the tests capture with a
+  # generic module of their own; espeak-ng and its module are the voice a
+  # desktop has, for a developer who wants to hear the cases.
   [screen-reader]="orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-                   xdotool at-spi2-core dbus dbus-x11 python3-pyatspi openbox"
+                   at-spi2-core dbus dbus-x11 python3-pyatspi openbox"
   [windows]="g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 wixl msitools"
   [web]="emscripten nodejs chromium"
   # The fuzz targets are a project of their own: cmake and make, no X11.

@@ -47,7 +47,9 @@ bool OnDemandAccessibility::Load() {
 }
 
 bool OnDemandAccessibility::WaitServingBus() {
+    if (FState == State::NotLoaded && !FFramePainted) return false;
     if (FState == State::NotLoaded) {
+        FHost.Flush();  // the first frame goes out before the bridge loads
         FState = Load() ? State::Running : State::Failed;
         if (FState == State::Failed) FBridge.reset();
     }

@@ -28,9 +28,13 @@ public:
 
     // The loop's wait while the window system has nothing queued: serves
     // the bus until it has input or an action is queued. Loads and starts
-    // the bridge on the first call. False once there is no bridge (it
-    // could not load or start): the loop then waits for its input alone.
+    // the bridge on the first call after the first frame was painted.
+    // False while there is no bridge (before that frame, or when it could
+    // not load or start): the loop then waits for its input alone.
     bool WaitServingBus();
+    // The backend painted a window: the first frame is on its way, and
+    // the bridge may load once the loop next waits.
+    void FramePainted() { FFramePainted = true; }
     bool HasAction() const { return FBridge && FBridge->HasAction(); }
     // The next action a client asked for, or null.
     TAccessibleNode* TakeAction() { return FBridge ? FBridge->TakeAction() : nullptr; }
@@ -52,6 +56,7 @@ private:
     TAccessibilityHost& FHost;
     TAccessibleNode* FRoot = nullptr;
     TNativeWindow FFocusWindow = 0;
+    bool FFramePainted = false;
     enum class State { NotLoaded, Running, Failed } FState = State::NotLoaded;
     std::unique_ptr<TAccessibilityBridge> FBridge;
 };

@@ -58,6 +58,7 @@ void X11WindowSystem::WaitAndDispatch() {
     TWindowEvent event;
     if (NextEvent(event)) {
         if (FSink) FSink->HandleWindowEvent(event);
+        if (FAccessibility && event.Kind == TEventKind::Paint) FAccessibility->FramePainted();
     } else if (TAccessibleNode* action = FAccessibility->TakeAction()) {
         if (FSink) FSink->HandleAccessibleAction(*action);
     }
