@@ -99,6 +99,18 @@ TEST_F(ControlTree, AFocusedControlThatLeavesIsNoLongerTheFormsActiveControl) {
     }
 }
 
+TEST_F(ControlTree, AParentThatGoesLeavesTheChildrenItDoesNotOwnWithoutAParent) {
+    auto owner = std::make_unique<TShownForm>();
+    TButton* button;
+    {
+        TShownForm parent;
+        button = owner->AddButton(&parent);
+    }
+    EXPECT_EQ(button->Parent(), nullptr);
+    EXPECT_FALSE(button->HandleAllocated());
+    owner.reset();  // deletes the button, which must not reach its old parent
+}
+
 TEST_F(ControlTree, AnotherControlLeavingKeepsTheFocus) {
     TShownForm form;
     TButton* focused = form.AddButton(&form);

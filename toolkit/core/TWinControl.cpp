@@ -12,6 +12,8 @@
 TWinControl::~TWinControl() {
     // Children go first, while this window still exists for them.
     DestroyComponents();
+    // Children that another component owns stay, without a parent.
+    while (!FControls.empty()) FControls.back()->SetParent(nullptr);
     DestroyHandle();
 }
 
