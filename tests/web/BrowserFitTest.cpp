@@ -129,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"TabletTapped", {820, 1180, 2, true, true}, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A page with a classic scroll bar fits the form beside the bar's
+// gutter, not under it: the scaled frame ends where the page's layout
+// width does, and nothing scrolls sideways.
+TEST_F(BrowserFitTest, FitsTheFormBesideTheScrollBar) {
+  BrowserOptions narrow;
+  narrow.windowWidth = 600;
+  narrow.windowHeight = 400;
+  Open(narrow);
+  const int innerWidth = Driver().Evaluate("innerWidth").get<int>();
+  const int layoutWidth = Driver().Evaluate("document.documentElement.clientWidth").get<int>();
+  ASSERT_LT(layoutWidth, innerWidth) << "the browser shows no classic scroll bar";
+  const json frame = FrameBox();
+  EXPECT_NEAR(frame[2].get<double>(), layoutWidth, 0.5) << "the frame is fitted to another width: " << frame;
+  EXPECT_NEAR(Session().Scale(), double(layoutWidth) / form::kPlaceOnRoot.width, 0.001);
+  EXPECT_LE(Driver().Evaluate("document.documentElement.scrollWidth").get<int>(), layoutWidth)
+      << "the page scrolls sideways";
+}
+
 // A turned phone is a wider page: the form is fitted again, and pointer
 // positions follow it.
 TEST_F(BrowserFitTest, FitsTheFormAgainWhenThePageTurns) {

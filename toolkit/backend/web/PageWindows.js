@@ -185,6 +185,9 @@ var LibraryQuenstrelPageWindows = {
       if (!state) return;
       state.element.style.display = '';
       QSFit.stale();
+      // The shown window may make the page scroll, and a classic scroll
+      // bar then takes its gutter from the width the window was fitted to.
+      if (state.place) QSFit.fit(state);
       if (state.shown) {
         state.shown.canvas.style.display = '';
         QSShown.align(state);
