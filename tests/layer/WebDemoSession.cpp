@@ -113,6 +113,17 @@ bool WebDemoSession::ProgramRunning() {
   if (FormShown()) return ::testing::AssertionFailure() << "the page shows a window";
   if (page_.Driver().Boxes().size() != 1)
     return ::testing::AssertionFailure() << "the page opened another box; " << page_.Troubles();
+  // The program has ended: the page says so rather than go on loading.
+  std::string status;
+  const bool said = e2e::WaitUntil(
+      [&] {
+        const auto text = page_.Driver().Evaluate(
+            "(() => { const s = document.getElementById('qs-status'); return s ? s.innerText : ''; })()");
+        status = text.is_string() ? text.get<std::string>() : "";
+        return status.find("stopped while it was starting") != std::string::npos;
+      },
+      kTimeout);
+  if (!said) return ::testing::AssertionFailure() << "the page says \"" << status << "\" after the box";
   return ::testing::AssertionSuccess();
 }
 
