@@ -2,6 +2,7 @@
 // and the line and problem it reports for malformed text.
 #include "FormError.h"
 #include "FormLimits.h"
+#include "CodePage.h"
 #include "FormParser.h"
 
 #include <gtest/gtest.h>
@@ -191,81 +192,161 @@ TEST(FormParser, ReadsQuotedPartsAndCharacterCodesAsOneString) {
     }
 }
 
-TEST(FormParser, RejectsMalformedTextNamingLineAndProblem) {
+// Each message names the line, the column (in bytes), the object's path
+// and the property's, and the construct met.
+TEST(FormParser, RejectsMalformedTextNamingPlacePropertyAndProblem) {
     struct Case {
         std::string Text;
-        int Line;
+        std::string Place;  // after "Window description, "
         const char* Problem;
     };
+    const std::string a = ", object 'A'";
+    const std::string ax = a + ", property 'X'";
     const std::vector<Case> cases = {
-        {"", 1, "the description is empty"},
-        {" \r\n\t\r\n", 3, "the description is empty"},
-        {"Left = 1\n", 1, "expected 'object', found 'Left'"},
-        {"object Form1 TForm1\nend\n", 1, "expected ':' after object name 'Form1', found 'TForm1'"},
-        {"object Form1:\nend\n", 1, "expected a class name after 'Form1:', found end of line"},
-        {"object : TForm1\nend\n", 1, "expected an object name after 'object', found ':'"},
-        {"object A: B\n  Left 192\nend\n", 2, "expected '=' after property name 'Left'"},
-        {"object A: B\n  Left = 1\n", 3, "missing 'end' for object 'A' (line 1)"},
-        {"object A: B\n  object C: D\n  end\n", 4, "missing 'end' for object 'A'"},
-        {"object A: B\nend\nobject C: D\nend\n", 3, "unexpected 'object' after the final 'end'"},
-        {"object A: B\nend x\n", 2, "unexpected 'x' after 'end'"},
-        {"object A: B\n  X = @\nend\n", 2, "unexpected character '@'"},
-        {"object A: B\n  X = \0\nend\n"s, 2, "unexpected character byte 0x00"},
-        {"object A: B\n  [\nend\n", 2, "expected a property, 'object' or 'end', found '['"},
-        {"object A: B\n  X = 1 2\nend\n", 2, "unexpected number 2 after the value of property 'X'"},
-        {"object A: B\n  X = 1.5\nend\n", 2, "malformed number '1.5'"},
-        {"object A: B\n  X = 12px\nend\n", 2, "malformed number '12px'"},
-        {"object A: B\n  Font..Name = 'x'\nend\n", 2, "malformed name 'Font..Name'"},
-        {"object A: B\n  X = 9223372036854775808\nend\n", 2, "number 9223372036854775808 is out of range"},
-        {"object A: B\n  X = -9223372036854775809\nend\n", 2, "number -9223372036854775809 is out of range"},
-        {"object A: B\n  X = 'abc\nend\n", 2, "unterminated string"},
-        {"object A: B\n  X = 'Caf\xE9'\nend\n", 2, "byte 0xE9 in a string is not UTF-8"},
-        {"object A: B\n  X = 'a\x80'\nend\n", 2, "byte 0x80 in a string is not UTF-8"},
-        {"object A: B\n  X = '\xED\xA0\x80'\nend\n", 2, "byte 0xED in a string is not UTF-8"},
-        {"object A: B\n  X = 'a'#\nend\n", 2, "expected a character code after '#'"},
-        {"object A: B\n  X = #1114112\nend\n", 2, "character code #1114112 is out of range"},
-        {"object A: B\n  X = #55357\nend\n", 2,
+        {"", "line 1, column 1", "the description is empty"},
+        {" \r\n\t\r\n", "line 3, column 1", "the description is empty"},
+        {"Left = 1\n", "line 1, column 1", "expected 'object', 'inherited' or 'inline', found 'Left'"},
+        {"object Form1 TForm1\nend\n", "line 1, column 14", "expected ':' after object name 'Form1', found 'TForm1'"},
+        {"object Form1:\nend\n", "line 1, column 14", "expected a class name after 'Form1:', found end of line"},
+        {"object : TForm1\nend\n", "line 1, column 8", "expected an object name or a class after 'object', found ':'"},
+        {"object A: B [x]\nend\n", "line 1, column 14", "expected the child position of 'B' in '[ ]', found 'x'"},
+        {"object A: B [1\nend\n", "line 1, column 15", "expected ']' after the child position, found end of line"},
+        {"object A: B\n  Left 192\nend\n", "line 2, column 8" + a + ", property 'Left'",
+         "expected '=' after property name 'Left', found number 192"},
+        {"object A: B\n  Left = 1\n", "line 3, column 1" + a, "missing 'end' for object 'A' (line 1)"},
+        {"object A: B\n  object C: D\n  end\n", "line 4, column 1" + a, "missing 'end' for object 'A' (line 1)"},
+        {"object A: B\nend\nobject C: D\nend\n", "line 3, column 1", "unexpected 'object' after the final 'end'"},
+        {"object A: B\nend x\n", "line 2, column 5" + a, "unexpected 'x' after 'end'"},
+        {"object A: B\n  X = @\nend\n", "line 2, column 7" + ax, "unexpected character '@'"},
+        {"object A: B\n  X = \0\nend\n"s, "line 2, column 7" + ax, "unexpected character byte 0x00"},
+        {"object A: B\n  [\nend\n", "line 2, column 3" + a,
+         "expected a property, 'object', 'inherited', 'inline' or 'end', found '['"},
+        {"object A: B\n  X = 1 2\nend\n", "line 2, column 9" + ax, "unexpected number 2 after the value of property 'X'"},
+        {"object A: B\n  X = 12px\nend\n", "line 2, column 7" + ax, "malformed number '12px'"},
+        {"object A: B\n  X = 1.\nend\n", "line 2, column 7" + ax, "malformed number '1.'"},
+        {"object A: B\n  X = 1.5q\nend\n", "line 2, column 7" + ax, "malformed number '1.5q'"},
+        {"object A: B\n  X = 1e99999\nend\n", "line 2, column 7" + ax,
+         "float 1e99999: out of the range of an extended float"},
+        {"object A: B\n  X = 1e39s\nend\n", "line 2, column 7" + ax, "float 1e39s: out of the range of a single float"},
+        {"object A: B\n  X = 1.00001c\nend\n", "line 2, column 7" + ax,
+         "float 1.00001c: a currency value has at most 4 decimals"},
+        {"object A: B\n  X = $7FC0s\nend\n", "line 2, column 7" + ax,
+         "float $7FC0s: the bits of a float are 8 hex digits, not 4"},
+        {"object A: B\n  X = $7FC00000\nend\n", "line 2, column 7" + ax,
+         "malformed float bits '$7FC00000': hex digits, then the type's letter (x, s, r, t)"},
+        {"object A: B\n  Font..Name = 'x'\nend\n", "line 2, column 3" + a, "malformed name 'Font..Name'"},
+        {"object A: B\n  X = 9223372036854775808\nend\n", "line 2, column 7" + ax,
+         "number 9223372036854775808 is out of range"},
+        {"object A: B\n  X = -9223372036854775809\nend\n", "line 2, column 7" + ax,
+         "number -9223372036854775809 is out of range"},
+        {"object A: B\n  X = 'abc\nend\n", "line 2, column 7" + ax, "unterminated string"},
+        {"object A: B\n  X = 'a'#\nend\n", "line 2, column 10" + ax, "expected a character code after '#'"},
+        {"object A: B\n  X = #1114112\nend\n", "line 2, column 7" + ax, "character code #1114112 is out of range"},
+        {"object A: B\n  X = #55357\nend\n", "line 2, column 7" + ax,
          "character code #55357 is half of a surrogate pair without its low half"},
-        {"object A: B\n  X = #56832#55357\nend\n", 2,
+        {"object A: B\n  X = #56832#55357\nend\n", "line 2, column 7" + ax,
          "character code #56832 is half of a surrogate pair without its high half"},
-        {"object A: B\n  X = #55357'x'#56832\nend\n", 2,
+        {"object A: B\n  X = #55357'x'#56832\nend\n", "line 2, column 7" + ax,
          "character code #55357 is half of a surrogate pair without its low half"},
-        {"object A: B\n  X = #$D83D#$D83D#$DE00\nend\n", 2,
+        {"object A: B\n  X = #$D83D#$D83D#$DE00\nend\n", "line 2, column 7" + ax,
          "character code #$D83D is half of a surrogate pair without its low half"},
-        {"object A: B\n  X = #55357#65\nend\n", 2,
+        {"object A: B\n  X = #55357#65\nend\n", "line 2, column 7" + ax,
          "character code #55357 is half of a surrogate pair without its low half"},
-        {"object A: B\n  X = 'a' +\n  Y = 1\nend\n", 3, "expected a string after '+', found 'Y'"},
-        {"object A: B\n  X =\n  Y = 1\nend\n", 2, "missing value for property 'X'"},
-        {"object A: B\n  X = ]\nend\n", 2, "expected a value for property 'X', found ']'"},
-        {"object A: B\n  S = [a, b\nend\n", 2, "expected ',' or ']' in the set of property 'S', found end of line"},
-        {"object A: B\n  S = [a,]\nend\n", 2, "expected a name in the set of property 'S', found ']'"},
-        {"object A: B\n  D = {\n    0A1\n  }\nend\n", 4, "binary data has an odd number of hex digits"},
-        {"object A: B\n  D = {\n    0G}\nend\n", 3, "invalid character 'G' in binary data"},
-        {"object A: B\n  D = {\n    00\n", 2, "binary data is missing its closing '}'"},
-        {"object A: B\n  D = {000", 2, "binary data is missing its closing '}'"},
-        {"object A: B\n  D = {0011G2}\nend\n", 2, "invalid character 'G' in binary data"},
-        {"object A: B\n  D = }\nend\n", 2, "unexpected character '}'"},
+        {"object A: B\n  X = 'a' +\n  Y = 1\nend\n", "line 3, column 3" + ax, "expected a string after '+', found 'Y'"},
+        {"object A: B\n  X =\n  Y = 1\nend\n", "line 2, column 6" + ax, "missing value"},
+        {"object A: B\n  X = ]\nend\n", "line 2, column 7" + ax, "expected a value, found ']'"},
+        {"object A: B\n  S = [a, b\nend\n", "line 3, column 1" + a + ", property 'S'",
+         "expected ',' or ']' in the set, found 'end'"},
+        {"object A: B\n  S = [a,]\nend\n", "line 2, column 10" + a + ", property 'S'",
+         "expected a name in the set, found ']'"},
+        {"object A: B\n  D = {\n    0A1\n  }\nend\n", "line 4, column 3" + a + ", property 'D'",
+         "binary data has an odd number of hex digits"},
+        {"object A: B\n  D = {\n    0G}\nend\n", "line 3, column 6" + a + ", property 'D'",
+         "invalid character 'G' in binary data"},
+        {"object A: B\n  D = {\n    00\n", "line 2, column 7" + a + ", property 'D'",
+         "binary data is missing its closing '}'"},
+        {"object A: B\n  D = {000", "line 2, column 7" + a + ", property 'D'", "binary data is missing its closing '}'"},
+        {"object A: B\n  D = {0011G2}\nend\n", "line 2, column 12" + a + ", property 'D'",
+         "invalid character 'G' in binary data"},
+        {"object A: B\n  D = }\nend\n", "line 2, column 7" + a + ", property 'D'", "unexpected character '}'"},
+        // Lists, collections, nested objects: the path names the list value and the collection item.
+        {"object A: B\n  L = (\n    1\n    =)\nend\n", "line 4, column 5" + a + ", property 'L[1]'",
+         "expected a value, found '='"},
+        {"object A: B\n  L = (\n    1\nend\n", "line 5, column 1" + a + ", property 'L[1]'",
+         "the list is missing its closing ')'"},
+        {"object A: B\n  C = <\n    thing\n    end>\nend\n", "line 3, column 5" + a + ", property 'C'",
+         "expected 'item' or '>' in the collection, found 'thing'"},
+        {"object A: B\n  C = <\n    item [x]\n    end>\nend\n", "line 3, column 11" + a + ", property 'C[0]'",
+         "expected the item's order number in '[ ]', found 'x'"},
+        {"object A: B\n  C = <\n    item\n      W = 1\n    item\n    end>\nend\n",
+         "line 5, column 9" + a + ", property 'C[0].item'", "expected '=' after property name 'item', found end of line"},
+        {"object A: B\n  C = <\n    item\n    end\n    item\n      W = #55357\n    end>\nend\n",
+         "line 6, column 11" + a + ", property 'C[1].W'",
+         "character code #55357 is half of a surrogate pair without its low half"},
+        {"object A: B\n  C = <\n    item\n      L = (\n        'x' 'y'\n        ])\n    end>\nend\n",
+         "line 6, column 9" + a + ", property 'C[0].L[2]'", "expected a value, found ']'"},
+        {"object A: B\n  C = <\n    item\n    end x\n  >\nend\n", "line 4, column 9" + a + ", property 'C[0]'",
+         "unexpected 'x' after the 'end' of a collection item"},
+        {"inherited A: B\n  inline F: TF\n    object TLabel [2]\n      Caption = #56832\n    end\n  end\nend\n",
+         "line 4, column 17, object 'A.F.TLabel', property 'Caption'",
+         "character code #56832 is half of a surrogate pair without its high half"},
+        {"object A: B\n  inherited C: D\n    X 1\n  end\nend\n", "line 3, column 7, object 'A.C', property 'X'",
+         "expected '=' after property name 'X', found number 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string message = ErrorOf(c.Text);
-        EXPECT_NE(message.find("Window description, line " + std::to_string(c.Line) + ": " + c.Problem),
-                  std::string::npos)
-            << message;
+        EXPECT_EQ(ErrorOf(c.Text), "Window description, " + c.Place + ": " + c.Problem);
     }
+}
+
+// Text that is not UTF-8 and has no byte order mark is in a code page:
+// 1252 unless told otherwise; characters as themselves make a one-byte
+// string there, as they are one in that code page.
+TEST(FormParser, ReadsTextThatIsNotUtf8InTheCodePage) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        int CodePage;
+        std::string Caption;  // UTF-8
+        StringType Type;
+    };
+    const std::vector<Case> cases = {
+        {"code page 1252", "object A: B\n  Caption = 'Caf\xE9 \x80'\nend\n", 1252, "Caf\xC3\xA9 \xE2\x82\xAC",
+         StringType::Ansi},
+        {"code page 1251", "object A: B\n  Caption = '\xCF\xF0\xE8'\nend\n", 1251, "\xD0\x9F\xD1\x80\xD0\xB8",
+         StringType::Ansi},
+        {"a code beyond the code page makes it wide", "object A: B\n  Caption = 'Caf\xE9'#1089\nend\n", 1252,
+         "Caf\xC3\xA9\xD1\x81", StringType::Wide},
+        {"a UTF-8 text with a byte order mark stays UTF-8", "\xEF\xBB\xBFobject A: B\n  Caption = 'Caf\xC3\xA9'\nend\n",
+         1251, "Caf\xC3\xA9", StringType::Utf8},
+        {"names in the code page", "object \xC8\xEC\xFF: B\n  Caption = 'x'\nend\n", 1251, "x", StringType::Ansi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TFormObject object = ParseFormDescription(c.Text, *FindSingleByteCodePage(c.CodePage));
+        ASSERT_EQ(object.Properties.size(), 1u);
+        EXPECT_EQ(object.Properties[0].Value.Text, c.Caption);
+        EXPECT_EQ(static_cast<int>(object.Properties[0].Value.StringType), static_cast<int>(c.Type));
+    }
+    EXPECT_EQ(ParseFormDescription("object \xC8\xEC\xFF: B\nend\n", *FindSingleByteCodePage(1251)).Name,
+              "\xD0\x98\xD0\xBC\xD1\x8F");
 }
 
 TEST(FormParser, RejectsAbsurdNestingInsteadOfExhaustingTheStack) {
     std::string text;
     for (int depth = 0; depth < 5000; ++depth) text += "object A: B\n";
     const std::string message = ErrorOf(text);
-    EXPECT_NE(message.find("Window description, line 102: objects are nested more than 100 deep"), std::string::npos)
+    EXPECT_EQ(message.rfind("Window description, line 102, column 1, object 'A.A.A", 0), 0u) << message;
+    EXPECT_NE(message.find("': objects, lists and collections are nested more than 100 deep"), std::string::npos)
         << message;
 }
 
 // Every object, property and set element is a node of the tree however few
 // bytes spell it: their number bounds the tree's memory, not the size.
-TEST(FormParser, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesOneMore) {
+// Every object, property, set element, list value and collection item is a
+// node of the tree however few bytes spell it: their number bounds the
+// tree's memory, not the size.
+TEST(FormParser, ReadsAsManyItemsAsTheLimitAndRefusesOneMore) {
     ASSERT_EQ(MaxDescriptionItems, 100000u);
     const std::size_t max = MaxDescriptionItems;
     const auto repeated = [](const std::string& part, std::size_t times) {
@@ -275,33 +356,59 @@ TEST(FormParser, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesO
     };
     struct Case {
         const char* Name;
-        std::function<std::string(std::size_t)> Text;  // `count` items, the root and the set's property included
-        int LastLine;                                   // where item `max` + 1 is
+        std::function<std::string(std::size_t)> Text;  // `count` items, the root and the property included
+        std::string Place;                              // of item `max` + 1
     };
     const std::vector<Case> cases = {
         {"properties", [&](std::size_t n) { return "object A: B\n" + repeated("A=1\n", n - 1) + "end\n"; },
-         static_cast<int>(max) + 1},
+         "line 100001, column 1, object 'A'"},
         {"objects", [&](std::size_t n) { return "object A: B\n" + repeated("object C: D\nend\n", n - 1) + "end\n"; },
-         2 * static_cast<int>(max)},
+         "line 200000, column 1, object 'A'"},
         {"set elements", [&](std::size_t n) { return "object A: B\nS = [e" + repeated(", e", n - 3) + "]\nend\n"; },
-         2},
+         "line 2, column 300000, object 'A', property 'S'"},
+        {"list values", [&](std::size_t n) { return "object A: B\nL = (" + repeated(" 1", n - 2) + ")\nend\n"; },
+         "line 2, column 200003, object 'A', property 'L[99998]'"},
+        {"collection items",
+         [&](std::size_t n) { return "object A: B\nC = <\n" + repeated("item\nend\n", n - 2) + ">\nend\n"; },
+         "line 199999, column 1, object 'A', property 'C'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_NO_THROW(ParseFormDescription(c.Text(max)));
         EXPECT_EQ(ErrorOf(c.Text(max + 1)),
-                  "Window description, line " + std::to_string(c.LastLine) +
-                      ": more than 100000 objects, properties and set elements, the most a description may hold");
+                  "Window description, " + c.Place +
+                      ": more than 100000 objects, properties, set elements, list values and collection items, the "
+                      "most a description may hold");
     }
 }
 
-TEST(FormParser, RefusesATextLongerThanADescriptionMayBe) {
-    const std::size_t limit = 16 * 1024 * 1024;
+// Lists and collections nest toward the depth limit as objects do.
+TEST(FormParser, RefusesListsAndCollectionsNestedPastTheDepthLimit) {
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text = "object A: B\n  X = ";
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text + "\nend\n";
+    };
+    EXPECT_NO_THROW(ParseFormDescription(nested("(", ")", 100)));
+    EXPECT_NE(ErrorOf(nested("(", ")", 101)).find("column 107, object 'A', property 'X[0][0]"), std::string::npos);
+    EXPECT_NE(ErrorOf(nested("(", ")", 101)).find(": objects, lists and collections are nested more than 100 deep"),
+              std::string::npos);
+    EXPECT_NO_THROW(ParseFormDescription(nested("<item\nY = ", "\nend>", 100)));
+    EXPECT_NE(ErrorOf(nested("<item\nY = ", "\nend>", 101)).find("nested more than 100 deep"), std::string::npos);
+}
+
+// The text may be five times as long as the binary form: what the text
+// writer writes from a stream within its limit reads back.
+TEST(FormParser, RefusesATextLongerThanADescriptionsTextMayBe) {
+    const std::size_t limit = 5 * 16 * 1024 * 1024;
     std::string text = "object A: B\n  X = 'padding'\nend\n";
     text.resize(limit, '\n');
     EXPECT_NO_THROW(ParseFormDescription(text)) << "a description just at the limit";
     text.push_back('\n');
-    EXPECT_EQ(ErrorOf(text), "Window description: 16777217 bytes is larger than the 16777216 bytes a description may have");
+    EXPECT_EQ(ErrorOf(text),
+              "Window description: 83886081 bytes is larger than the 83886080 bytes a description's text may have");
 }
 
 // Each binary block once reserved room for half the text after it, and kept

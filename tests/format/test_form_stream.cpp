@@ -158,6 +158,70 @@ std::vector<ExactCase> ExactCases() {
         {"empty binary", TextOf("D", "{}"), StreamOf("D", U8(10) + Le(0, 4))},
         {"binary", Lines({"object A: TA", "  D = {", "    07544269746D6170FF00}", "end"}),
          StreamOf("D", U8(10) + Le(10, 4) + "\x07TBitmap\xFF"s + U8(0))},
+        // Lists: values of any kind, one a line, the ')' after the last.
+        {"lists", Lines({"object A: TA", "  Lines.Strings = (", "    'First line'", "    'It''s the second')",
+                         "  DesignSize = (", "    1058", "    591)", "  Empty = ()", "  Mixed = (", "    1.5s",
+                         "    clRed", "    [a, b]", "    {", "      00FF}", "    (", "      1", "      True))", "end"}),
+         Signature() +
+             Component("TA", "A",
+                       {{"Lines.Strings", U8(1) + U8(6) + Short("First line") + U8(6) + Short("It's the second") + End()},
+                        {"DesignSize", U8(1) + U8(3) + Le(1058, 2) + U8(3) + Le(591, 2) + End()},
+                        {"Empty", U8(1) + End()},
+                        {"Mixed", U8(1) + U8(15) + Le(0x3FC00000, 4) + U8(7) + Short("clRed") + U8(11) + Short("a") +
+                                      Short("b") + End() + U8(10) + Le(2, 4) + "\x00\xFF"s + U8(1) + U8(2) + U8(1) +
+                                      U8(9) + End() + End()}})},
+        // Collections: items with properties, an order number where the binary form has one.
+        {"collections", Lines({"object A: TA", "  Panels = <", "    item", "      Width = 210", "    end",
+                               "    item [3]", "      Text = 'Ready'", "      Value = Null", "      Sub = <>", "    end>",
+                               "  Parameters = <>", "end"}),
+         Signature() + Component("TA", "A",
+                                 {{"Panels", U8(14) + U8(1) + Short("Width") + U8(3) + Le(210, 2) + End() + U8(2) +
+                                                 U8(3) + U8(1) + Short("Text") + U8(6) + Short("Ready") +
+                                                 Short("Value") + U8(0) + Short("Sub") + U8(14) + End() + End() +
+                                                 End()},
+                                  {"Parameters", U8(14) + End()}})},
+        {"Null", TextOf("Value", "Null"), StreamOf("Value", U8(0))},
+        // Component flags: inherited, inline, a child position; unnamed objects.
+        {"inherited, inline, child positions, unnamed objects",
+         Lines({"inherited Dialog: TDialog", "  inherited Body: TPanel", "    inline Frame1: TListFrame [2]", "    end",
+                "  end", "  object TReportLabel", "  end", "  object Label2: TLabel [1]", "  end",
+                "  object TShape [-200]", "  end", "end"}),
+         Signature() + U8(0xF1) +
+             Component("TDialog", "Dialog", {},
+                       U8(0xF1) + Component("TPanel", "Body", {}, U8(0xF6) + U8(2) + U8(2) + Component("TListFrame", "Frame1", {})) +
+                           Component("TReportLabel", "", {}) + U8(0xF2) + U8(2) + U8(1) + Component("TLabel", "Label2", {}) +
+                           U8(0xF2) + U8(3) + Le(static_cast<std::uint64_t>(-200), 2) + Component("TShape", "", {}))},
+        {"names beyond ASCII", Lines({"object \xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0: TForm1",
+                                      "  \xC3\x9Cbersicht = \xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9",
+                                      "  object Kn\xC3\xB6pfchen: TButton", "  end", "end"}),
+         Signature() + Component("TForm1", "\xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0",
+                                 {{"\xC3\x9Cbersicht", U8(7) + Short("\xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9")}},
+                                 Component("TButton", "Kn\xC3\xB6pfchen", {}))},
+        // Floats: each type its own spelling (FormFloat.h), every one back bit for bit.
+        {"extended 100", TextOf("Max", "100.000000000000000000"),
+         StreamOf("Max", U8(5) + Le(0xC800000000000000, 8) + Le(0x4005, 2))},
+        {"extended one half", TextOf("X", "0.500000000000000000"),
+         StreamOf("X", U8(5) + Le(0x8000000000000000, 8) + Le(0x3FFE, 2))},
+        {"negative extended", TextOf("X", "-2.250000000000000000"),
+         StreamOf("X", U8(5) + Le(0x9000000000000000, 8) + Le(0xC000, 2))},
+        {"a date as real files store it, an extended float", TextOf("Date", "44991.000000000000000000"),
+         StreamOf("Date", U8(5) + Le(0xAFBF000000000000, 8) + Le(0x400E, 2))},
+        {"extended too large for 18 decimals", TextOf("X", "1E+300"), StreamOf("X", U8(5) + Le(0xBF21E44003ACDD2Dull, 8) + Le(0x43E3, 2))},
+        {"extended infinity", TextOf("X", "$7FFF8000000000000000x"),
+         StreamOf("X", U8(5) + Le(0x8000000000000000, 8) + Le(0x7FFF, 2))},
+        {"extended NaN", TextOf("X", "$FFFFC000000000000001x"),
+         StreamOf("X", U8(5) + Le(0xC000000000000001, 8) + Le(0xFFFF, 2))},
+        {"extended unnormal", TextOf("X", "$40001234567812345678x"),
+         StreamOf("X", U8(5) + Le(0x1234567812345678, 8) + Le(0x4000, 2))},
+        {"single", TextOf("X", "1.5s"), StreamOf("X", U8(15) + Le(0x3FC00000, 4))},
+        {"single NaN", TextOf("X", "$7FC00000s"), StreamOf("X", U8(15) + Le(0x7FC00000, 4))},
+        {"double", TextOf("X", "0.1r"), StreamOf("X", U8(21) + Le(0x3FB999999999999A, 8))},
+        {"negative zero double", TextOf("X", "-0r"), StreamOf("X", U8(21) + Le(0x8000000000000000, 8))},
+        {"date", TextOf("X", "44991.5t"), StreamOf("X", U8(17) + Le(0x40E5F7F000000000, 8))},
+        {"currency", TextOf("X", "12.3456c"), StreamOf("X", U8(16) + Le(123456, 8))},
+        {"negative currency", TextOf("X", "-0.5c"), StreamOf("X", U8(16) + Le(static_cast<std::uint64_t>(-5000), 8))},
+        {"whole currency", TextOf("X", "3.0c"), StreamOf("X", U8(16) + Le(30000, 8))},
+        {"lowest currency", TextOf("X", "-922337203685477.5808c"), StreamOf("X", U8(16) + Le(0x8000000000000000, 8))},
         {"children, nested",
          Lines({"object Form1: TForm1", "  Left = 1", "  object Panel1: TPanel", "    object Button1: TButton",
                 "      Caption = 'Go'", "    end", "  end", "  object Image1: TImage", "  end", "end"}),
@@ -350,16 +414,18 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
          "not a binary form stream: it does not start with the signature TPF0"},
         {"unknown value type", StreamOf("Left", U8(22) + U8(1)), 14, "unknown value type 22 for property 'A.Left'"},
         {"value type 255", StreamOf("Left", U8(255)), 14, "unknown value type 255 for property 'A.Left'"},
-        {"an end-of-list mark for a value", StreamOf("Left", U8(0)), 14,
-         "property 'A.Left' holds an end-of-list mark (value type 0), which a window description here cannot hold"},
-        {"a list", StreamOf("Items", U8(1) + U8(2) + U8(1) + End()), 15,
-         "property 'A.Items' holds a list (value type 1), which a window description here cannot hold"},
-        {"an extended float", StreamOf("X", U8(5) + std::string(10, '\0')), 11,
-         "property 'A.X' holds an extended float (value type 5), which a window description here cannot hold"},
-        {"a collection", StreamOf("X", U8(14) + End()), 11,
-         "property 'A.X' holds a collection (value type 14), which a window description here cannot hold"},
-        {"a double", StreamOf("X", U8(21) + std::string(8, '\0')), 11,
-         "property 'A.X' holds a double float (value type 21), which a window description here cannot hold"},
+        {"a list value of an unknown type", StreamOf("L", U8(1) + U8(2) + U8(1) + U8(99)), 14,
+         "unknown value type 99 for property 'A.L[1]'"},
+        {"an extended float cut short", StreamOf("X", U8(5) + "abc"), 12,
+         "the stream ends inside the extended float of property 'A.X'"},
+        {"a currency value cut short", StreamOf("X", U8(16) + "abc"), 12,
+         "the stream ends inside the currency value of property 'A.X'"},
+        {"a collection item without its list mark", StreamOf("C", U8(14) + U8(6) + Short("x")), 12,
+         "the collection item 'A.C[0]' does not start with the list mark (value type 1) after its order: type 6"},
+        {"a collection item's order without the list mark", StreamOf("C", U8(14) + U8(2) + U8(3) + U8(6)), 14,
+         "the collection item 'A.C[0]' does not start with the list mark (value type 1) after its order: type 6"},
+        {"a collection cut short", StreamOf("C", U8(14) + U8(1)).substr(0, 13), 13,
+         "the stream ends inside the properties of the collection item 'A.C[0]'"},
         {"binary length past the end", StreamOf("D", U8(10) + Le(0xFFFFFFFF, 4) + "ab"), 12,
          "the binary value of property 'A.D' is 4294967295 bytes long" + left + "4 left"},
         {"binary length cut short", StreamOf("D", U8(10) + U8(1)).substr(0, 14), 12,
@@ -400,15 +466,32 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
          "the wide string of property 'A.S' holds half of a surrogate pair without its other half"},
         {"set element past the end", StreamOf("Style", U8(11) + U8(9) + "fs"), 16,
          "an element of the set of property 'A.Style' is 9 bytes long" + left + "4 left"},
-        {"nesting past the limit", Nested(102), 4 + 101 * 6, "objects are nested more than 100 deep"},
-        {"an inherited component", Signature() + U8(0xF1) + Component("TA", "A", {}), 4,
-         "a component with flags (an inherited or inline form) is not supported"},
+        {"nesting past the limit", Nested(102), 4 + 101 * 6, "objects, lists and collections are nested more than 100 deep"},
+        {"lists nesting past the limit", StreamOf("L", std::string(101, '\x01') + std::string(101, '\0')), 111,
+         "objects, lists and collections are nested more than 100 deep"},
+        {"a flag beyond the three", Signature() + U8(0xF8) + Component("TA", "A", {}), 4,
+         "a component has flags byte 0xF8, with a flag beyond inherited (1), child position (2) and inline (4)"},
+        {"inherited and inline at once", Signature() + U8(0xF5) + Component("TA", "A", {}), 4,
+         "a component is both inherited and inline (flags byte 0xF5), which the text form cannot spell"},
+        {"a child position that is no integer", Signature() + U8(0xF2) + U8(6) + Short("x") + Component("TA", "A", {}),
+         5, "the child position of a component is not an integer"},
+        {"a resource header whose line ends were rewritten", "\xFF\x0D\x0A\x00" "A\0"s + "0\x10" + Le(8, 4) + kSmall, 1,
+         "the resource header has the bytes 0D 0A where its type (0A 00, RCDATA) belongs: the file's line ends were "
+         "rewritten, which damages a binary file"},
+        {"a resource header of another type", "\xFF\x0E\x00" "A\0"s + "0\x10" + Le(31, 4) + kSmall, 1,
+         "the resource header names resource type 14, not 10 (RCDATA)"},
+        {"a resource header naming a number", "\xFF\x0A\x00\xFF\x01\x00"s + "0\x10" + Le(31, 4) + kSmall, 3,
+         "the resource header names its resource by number, not by name as a form's is"},
+        {"a resource header whose name has no end", "\xFF\x0A\x00" "ABC"s, 3,
+         "the resource header has a name with no NUL at its end"},
+        {"a resource header giving a size the stream has not", "\xFF\x0A\x00" "A\0"s + "0\x10" + Le(32, 4) + kSmall, 7,
+         "the resource header gives the stream 32 bytes, but 31 follow it"},
+        {"a resource header before no stream", "\xFF\x0A\x00" "A\0"s + "0\x10" + Le(4, 4) + "TPFX", 11,
+         "not a binary form stream: it does not start with the signature TPF0"},
         {"bytes after the end", Signature() + Component("TA", "A", {}) + "xy", 11,
          "2 bytes follow the end of object 'A'"},
         {"a class name that is no name", Signature() + Component("1A", "A", {}), 4,
          "the class name of a component '1A' is not a name"},
-        {"an empty object name", Signature() + Component("TA", "", {}), 7,
-         "the object name of a TA '' is not a name"},
         {"a dotted object name", Signature() + Component("TA", "A.B", {}), 7,
          "the object name of a TA 'A.B' is not a name"},
         {"a property name with a double dot", StreamOf("Font..Name", U8(9)), 9,
@@ -428,12 +511,14 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
 
 // Every object, property and set element is a node of the tree however few
 // bytes spell it: their number bounds the tree's memory, not the size.
-TEST(FormStream, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesOneMore) {
+TEST(FormStream, ReadsAsManyItemsAsTheLimitAndRefusesOneMore) {
     ASSERT_EQ(MaxDescriptionItems, 100000u);
     const std::string root = Signature() + Short("TA") + Short("A");
     const std::string property = Short("B") + U8(8);   // B = False
     const std::string child = Component("TA", "C", {});
     const std::string setHead = root + Short("S") + U8(11);
+    const std::string listHead = root + Short("L") + U8(1);
+    const std::string collectionHead = root + Short("C") + U8(14);
     const std::size_t max = MaxDescriptionItems;
     struct Case {
         const char* Name;
@@ -447,13 +532,19 @@ TEST(FormStream, ReadsAsManyObjectsPropertiesAndSetElementsAsTheLimitAndRefusesO
          root.size() + 1 + child.size() * (max - 1)},
         {"set elements", [&](std::size_t n) { return setHead + Repeated(Short("e"), n - 2) + End() + End() + End(); },
          setHead.size() + 2 * (max - 2)},
+        {"list values", [&](std::size_t n) { return listHead + Repeated(U8(8), n - 2) + End() + End() + End(); },
+         listHead.size() + (max - 2)},
+        {"collection items",
+         [&](std::size_t n) { return collectionHead + Repeated(U8(1) + End(), n - 2) + End() + End() + End(); },
+         collectionHead.size() + 2 * (max - 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_NO_THROW(ReadFormStream(c.Stream(max)));
         EXPECT_EQ(ErrorOf(c.Stream(max + 1)),
                   "Window description, byte " + std::to_string(c.LastPlace) +
-                      ": more than 100000 objects, properties and set elements, the most a description may hold");
+                      ": more than 100000 objects, properties, set elements, list values and collection items, the most a "
+                        "description may hold");
     }
 }
 

@@ -2,6 +2,7 @@
 // properties set by name, fields and handlers bound by name, OnCreate last;
 // and for every kind of broken description an Exception naming the problem.
 #include "FakeWindowSystem.h"
+#include "FormParser.h"
 #include "FormStreamWriter.h"
 #include "Forms.h"
 

@@ -15,6 +15,7 @@ void TFormLoader::Fail(int place, const std::string& message) const {
 
 void TFormLoader::Load(const TFormObject& description) {
     FPlaces = description.Places;
+    CheckPlain(description);
     if (description.ClassName != FForm.ClassName())
         Fail(description.Line, "describes a " + description.ClassName + ", not a " + FForm.ClassName());
     FForm.Name = description.Name;
@@ -34,6 +35,7 @@ void TFormLoader::ReadProperties(TControl& control, const TFormObject& object) {
 void TFormLoader::ReadChildren(TControl& parent, const TFormObject& object) {
     auto* parentWindow = dynamic_cast<TWinControl*>(&parent);
     for (const TFormObject& child : object.Children) {
+        CheckPlain(child);
         if (!parentWindow) Fail(child.Line, object.Name + " (" + parent.ClassName() + ") cannot hold controls");
         if (FForm.FindComponent(child.Name)) Fail(child.Line, "a second component named " + child.Name);
         TComponent* component = CreateComponentOfClass(child.ClassName, &FForm);
@@ -56,6 +58,15 @@ void TFormLoader::ReadChildren(TControl& parent, const TFormObject& object) {
         ReadChildren(*control, child);
         control->Loaded();
     }
+}
+
+// What the layer does not build: forms inheriting from others, frames,
+// components without a name to bind them by.
+void TFormLoader::CheckPlain(const TFormObject& object) const {
+    const std::string what = object.Name.empty() ? "an unnamed " + object.ClassName : object.Name;
+    if (object.Inherited) Fail(object.Line, what + " is inherited from an ancestor form, which the layer does not load");
+    if (object.Inline) Fail(object.Line, what + " is an inline frame, which the layer does not load");
+    if (object.Name.empty()) Fail(object.Line, what + ": every component the layer loads has a name");
 }
 
 const TFormValue& TFormLoader::Expect(const TFormProperty& property, TFormValue::Kind kind,

@@ -34,6 +34,7 @@ public:
     [[noreturn]] void Fail(int place, const std::string& message) const;
 
 private:
+    void CheckPlain(const TFormObject& object) const;
     void ReadProperties(TControl& control, const TFormObject& object);
     void ReadChildren(TControl& parent, const TFormObject& object);
     template <class Event>

@@ -1,8 +1,11 @@
 #include "FormStreamReader.h"
 
+#include "CodePage.h"
 #include "FormError.h"
+#include "FormFloat.h"
 #include "FormLimits.h"
 #include "FormNames.h"
+#include "FormResourceHeader.h"
 #include "FormStreamFormat.h"
 #include "Unicode.h"
 
@@ -15,11 +18,14 @@ namespace {
 
 // A whole name as the text form would read it: dotted names have single
 // dots between their parts.
+// Characters beyond 7-bit ASCII are letters, in UTF-8.
 bool IsName(std::string_view name, bool dotted) {
-    if (name.empty() || !IsLetter(name.front()) || name.back() == '.') return false;
+    const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    if (name.empty() || !(IsLetter(name.front()) || beyondAscii(name.front())) || name.back() == '.') return false;
+    if (FindInvalidUtf8(name) != std::string_view::npos) return false;
     for (std::size_t i = 1; i < name.size(); ++i) {
         const char c = name[i];
-        if (c == '.' ? !dotted || name[i - 1] == '.' : !IsLetter(c) && !IsDigit(c)) return false;
+        if (c == '.' ? !dotted || name[i - 1] == '.' : !IsLetter(c) && !IsDigit(c) && !beyondAscii(c)) return false;
     }
     return true;
 }
@@ -32,28 +38,17 @@ std::string HexByte(unsigned char byte) {
     return text;
 }
 
-// What a window description here cannot hold, by type byte.
-const char* UnsupportedTypeName(TFormValueType type) {
-    switch (type) {
-    case TFormValueType::Null: return "an end-of-list mark";
-    case TFormValueType::List: return "a list";
-    case TFormValueType::Extended: return "an extended float";
-    case TFormValueType::Collection: return "a collection";
-    case TFormValueType::Single: return "a single float";
-    case TFormValueType::Currency: return "a currency value";
-    case TFormValueType::Date: return "a date";
-    case TFormValueType::Double: return "a double float";
-    default: return nullptr;
-    }
-}
-
 class StreamReader {
 public:
-    explicit StreamReader(std::string_view bytes) : bytes_(bytes) {}
+    StreamReader(std::string_view bytes, const TCodePage& codePage) : bytes_(bytes), codePage_(codePage) {}
 
-    TFormObject ReadDocument() {
-        if (!IsFormStream(bytes_)) Fail(0, "not a binary form stream: it does not start with the signature TPF0");
-        pos_ = FormStreamSignature.size();
+    TFormObject ReadDocument(TFormResourceHeader* header) {
+        TFormResourceHeader read;
+        if (HasResourceHeader(bytes_)) pos_ = ReadResourceHeader(bytes_, read);
+        if (header) *header = read;
+        if (bytes_.substr(pos_, FormStreamSignature.size()) != FormStreamSignature)
+            Fail(pos_, "not a binary form stream: it does not start with the signature TPF0");
+        pos_ += FormStreamSignature.size();
         TFormObject root = ReadObject(0, "");
         if (Left() > 0)
             Fail(pos_, std::to_string(Left()) + " bytes follow the end of object " + Quoted(root.Name));
@@ -124,52 +119,94 @@ private:
 
     TFormObject ReadObject(int depth, const std::string& parent) {
         const std::size_t start = pos_;
-        if (depth > MaxObjectDepth)
-            Fail(start, "objects are nested more than " + std::to_string(MaxObjectDepth) + " deep");
+        CheckDepth(depth, start);
         CountItem(start);
         TFormObject object;
         object.Line = static_cast<int>(start);
         object.Places = TFormPlaces::ByteOffsets;
         const auto inParent = [&parent] { return parent.empty() ? std::string() : " in " + Quoted(parent); };
         const std::uint8_t first = Byte([&] { return "the class name of a component" + inParent(); });
-        if ((first & FormStreamFlagsMark) == FormStreamFlagsMark)
-            Fail(start, "a component with flags (an inherited or inline form) is not supported");
-        --pos_;
+        if ((first & FormStreamFlagsMark) == FormStreamFlagsMark) {
+            ReadFlags(object, first, start, parent);
+        } else {
+            --pos_;
+        }
         object.ClassName = Name(false, [&] { return "the class name of a component" + inParent(); });
+        const std::size_t nameAt = pos_;
+        if (Byte([&] { return "the object name of a " + object.ClassName + inParent(); }) == 0) return Body(object, depth);
+        pos_ = nameAt;
         object.Name = Name(false, [&] { return "the object name of a " + object.ClassName + inParent(); });
-        ReadProperties(object);
-        ReadChildren(object, depth);
-        return object;
+        return Body(object, depth);
     }
 
-    void ReadProperties(TFormObject& object) {
+    TFormObject Body(TFormObject& object, int depth) {
+        ReadProperties(object, depth);
+        ReadChildren(object, depth);
+        return std::move(object);
+    }
+
+    // Flags 1 inherited, 2 a child position (an integer value follows), 4 inline.
+    void ReadFlags(TFormObject& object, std::uint8_t first, std::size_t at, const std::string& parent) {
+        const unsigned flags = first & 0x0F;
+        const auto where = [&] { return "a component" + (parent.empty() ? std::string() : " in " + Quoted(parent)); };
+        if (flags & ~unsigned(FormStreamFlagInherited | FormStreamFlagChildPosition | FormStreamFlagInline))
+            Fail(at, where() + " has flags byte " + HexByte(first) + ", with a flag beyond inherited (1), child "
+                                                                     "position (2) and inline (4)");
+        if ((flags & FormStreamFlagInherited) && (flags & FormStreamFlagInline))
+            Fail(at, where() + " is both inherited and inline (flags byte " + HexByte(first) +
+                         "), which the text form cannot spell");
+        object.Inherited = flags & FormStreamFlagInherited;
+        object.Inline = flags & FormStreamFlagInline;
+        if (flags & FormStreamFlagChildPosition) {
+            const std::size_t positionAt = pos_;
+            const TFormValue position = ReadValue(where() + "'s child position", 0);
+            if (position.Kind_ != TFormValue::Kind::Integer)
+                Fail(positionAt, "the child position of " + where() + " is not an integer");
+            object.HasPosition = true;
+            object.Position = position.Integer;
+        }
+    }
+
+    static std::string ObjectLabel(const TFormObject& object) {
+        return Quoted(object.Name.empty() ? object.ClassName : object.Name);
+    }
+
+    template <class Container>
+    void ReadPropertyList(Container& properties, const std::string& owner, const std::string& path, int depth) {
         for (;;) {
             const std::size_t at = pos_;
-            const std::uint8_t length = Byte([&] { return "the properties of " + Quoted(object.Name); });
+            const std::uint8_t length = Byte([&] { return "the properties of " + owner; });
             if (length == 0) return;
             --pos_;
             CountItem(at);
             TFormProperty property;
             property.Line = static_cast<int>(at);
-            property.Name = Name(true, [&] { return "a property name of " + Quoted(object.Name); });
-            if (EqualsIgnoringCase(property.Name, "object") || EqualsIgnoringCase(property.Name, "end"))
-                Fail(at, "a property of " + Quoted(object.Name) + " is named " + Quoted(property.Name) +
+            property.Name = Name(true, [&] { return "a property name of " + owner; });
+            if (EqualsIgnoringCase(property.Name, "object") || EqualsIgnoringCase(property.Name, "end") ||
+                EqualsIgnoringCase(property.Name, "inherited") || EqualsIgnoringCase(property.Name, "inline") ||
+                EqualsIgnoringCase(property.Name, "item"))
+                Fail(at, "a property of " + owner + " is named " + Quoted(property.Name) +
                              ", which the text form reads as a keyword");
-            property.Value = ReadValue(object.Name + "." + property.Name);
-            object.Properties.push_back(std::move(property));
+            property.Value = ReadValue(path + "." + property.Name, depth);
+            properties.push_back(std::move(property));
         }
+    }
+
+    void ReadProperties(TFormObject& object, int depth) {
+        ReadPropertyList(object.Properties, ObjectLabel(object), object.Name.empty() ? object.ClassName : object.Name,
+                         depth);
     }
 
     void ReadChildren(TFormObject& object, int depth) {
         for (;;) {
-            const std::uint8_t first = Byte([&] { return "the components of " + Quoted(object.Name); });
+            const std::uint8_t first = Byte([&] { return "the components of " + ObjectLabel(object); });
             if (first == 0) return;
             --pos_;
-            object.Children.push_back(ReadObject(depth + 1, object.Name));
+            object.Children.push_back(ReadObject(depth + 1, object.Name.empty() ? object.ClassName : object.Name));
         }
     }
 
-    TFormValue ReadValue(const std::string& property) {
+    TFormValue ReadValue(const std::string& property, int depth) {
         TFormValue value;
         value.Line = static_cast<int>(pos_);
         const auto of = [&property](const char* what) {
@@ -214,15 +251,76 @@ private:
             value.Bytes.assign(bytes.begin(), bytes.end());
             return value;
         }
+        case TFormValueType::Null: return Identifier(value, "Null");
+        case TFormValueType::Extended: return Float(value, TFormFloatType::Extended, of("the extended float"));
+        case TFormValueType::Single: return Float(value, TFormFloatType::Single, of("the single float"));
+        case TFormValueType::Double: return Float(value, TFormFloatType::Double, of("the double float"));
+        case TFormValueType::Currency: return Float(value, TFormFloatType::Currency, of("the currency value"));
+        case TFormValueType::Date: return Float(value, TFormFloatType::Date, of("the date"));
+        case TFormValueType::List: {
+            CheckDepth(depth + 1, pos_ - 1);
+            value.Kind_ = TFormValue::Kind::List;
+            for (;;) {
+                const std::size_t at = pos_;
+                if (Byte(of("the list")) == 0) return value;
+                pos_ = at;
+                CountItem(at);
+                value.Values.push_back(ReadValue(property + "[" + std::to_string(value.Values.size()) + "]", depth + 1));
+            }
+        }
+        case TFormValueType::Collection: return Collection(value, property, depth);
         default:
             break;
         }
-        const std::size_t at = pos_ - 1;
-        const unsigned number = static_cast<unsigned>(type);
-        if (const char* name = UnsupportedTypeName(type))
-            Fail(at, "property " + Quoted(property) + " holds " + name + " (value type " + std::to_string(number) +
-                         "), which a window description here cannot hold");
-        Fail(at, "unknown value type " + std::to_string(number) + " for property " + Quoted(property));
+        Fail(pos_ - 1, "unknown value type " + std::to_string(static_cast<unsigned>(type)) + " for property " +
+                           Quoted(property));
+    }
+
+    template <class Describe>
+    TFormValue Float(TFormValue& value, TFormFloatType type, const Describe& what) {
+        const std::size_t size = FloatSize(type);
+        Need(size, what);
+        value.Kind_ = TFormValue::Kind::Float;
+        value.FloatType = type;
+        value.Bytes.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                           bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + size));
+        pos_ += size;
+        return std::move(value);
+    }
+
+    // Items up to a 0: each an optional integer (its order), the list
+    // mark, its properties up to a 0.
+    TFormValue Collection(TFormValue& value, const std::string& property, int depth) {
+        CheckDepth(depth + 1, pos_ - 1);
+        value.Kind_ = TFormValue::Kind::Collection;
+        for (;;) {
+            const std::size_t at = pos_;
+            const std::string path = property + "[" + std::to_string(value.CollectionItems.size()) + "]";
+            const auto what = [&path] { return "the collection item " + Quoted(path); };
+            const auto type = static_cast<TFormValueType>(Byte([&property] { return "the collection " + Quoted(property); }));
+            if (type == TFormValueType::Null) return std::move(value);
+            CountItem(at);
+            TFormCollectionItem item;
+            item.Line = static_cast<int>(at);
+            if (type == TFormValueType::Int8 || type == TFormValueType::Int16 || type == TFormValueType::Int32 ||
+                type == TFormValueType::Int64) {
+                pos_ = at;
+                item.HasOrder = true;
+                item.Order = ReadValue(path + "'s order", depth + 1).Integer;
+            } else {
+                pos_ = at;
+            }
+            const std::size_t markAt = pos_;
+            if (static_cast<TFormValueType>(Byte(what)) != TFormValueType::List)
+                Fail(markAt, what() + " does not start with the list mark (value type 1) after its order: type " +
+                                 std::to_string(static_cast<unsigned>(static_cast<std::uint8_t>(bytes_[markAt]))));
+            ReadPropertyList(item.Properties, what(), path, depth + 1);
+            value.CollectionItems.push_back(std::move(item));
+        }
+    }
+
+    void CheckDepth(int depth, std::size_t at) const {
+        if (depth > MaxObjectDepth) Fail(at, TooDeepProblem());
     }
 
     static TFormValue Integer(TFormValue& value, long long integer) {
@@ -231,24 +329,32 @@ private:
         return std::move(value);
     }
 
-    static TFormValue Text(TFormValue& value, std::string text, TFormStringType stored) {
+    TFormValue Text(TFormValue& value, std::string text, TFormStringType stored) {
         value.Kind_ = TFormValue::Kind::String;
-        value.StringType = NarrowestStringType(text, stored);
+        value.StringType = NarrowestStringType(text, stored, codePage_);
         value.Text = std::move(text);
         return std::move(value);
     }
 
-    // Code page 1252, a byte a character; every byte is one.
-    static TFormValue AnsiText(TFormValue& value, std::string_view bytes) {
-        std::size_t size = 0;  // one to three bytes of UTF-8 each: reserved exactly, a long string may be 16 MiB
-        for (char byte : bytes) {
-            const unsigned long code = CodePage1252ToCode(static_cast<unsigned char>(byte));
-            size += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+    // In the code page: a byte a character, or two in the Asian ones.
+    TFormValue AnsiText(TFormValue& value, std::string_view bytes) {
+        std::size_t size = 0;  // up to three bytes of UTF-8 a byte: reserved exactly, a long string may be 16 MiB
+        for (int pass = 0; pass < 2; ++pass) {
+            std::string text;
+            if (pass == 1) text.reserve(size);
+            for (std::size_t pos = 0; pos < bytes.size();) {
+                const std::size_t at = pos;
+                const unsigned long code = codePage_.Decode(bytes, pos);
+                if (code == InvalidCodePageBytes)
+                    Fail(static_cast<std::size_t>(bytes.data() - bytes_.data()) + at,
+                         "byte " + HexByte(static_cast<unsigned char>(bytes[at])) + " of a one-byte string starts no "
+                         "character of code page " + std::to_string(codePage_.Number()));
+                if (pass == 0) size += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+                else AppendUtf8(text, code);
+            }
+            if (pass == 1) return Text(value, std::move(text), TFormStringType::Ansi);
         }
-        std::string text;
-        text.reserve(size);
-        for (char byte : bytes) AppendUtf8(text, CodePage1252ToCode(static_cast<unsigned char>(byte)));
-        return Text(value, std::move(text), TFormStringType::Ansi);
+        return std::move(value);
     }
 
     template <class Describe>
@@ -301,16 +407,19 @@ private:
     }
 
     std::string_view bytes_;
+    const TCodePage& codePage_;
     std::size_t pos_ = 0;
-    std::size_t items_ = 0;  // objects, properties and set elements so far
+    std::size_t items_ = 0;  // objects, properties, set elements, list values and collection items so far
 };
 
 }  // namespace
 
-bool IsFormStream(std::string_view bytes) { return bytes.substr(0, FormStreamSignature.size()) == FormStreamSignature; }
+bool IsFormStream(std::string_view bytes) {
+    return bytes.substr(0, FormStreamSignature.size()) == FormStreamSignature || HasResourceHeader(bytes);
+}
 
-TFormObject ReadFormStream(std::string_view bytes) {
+TFormObject ReadFormStream(std::string_view bytes, const TCodePage& codePage, TFormResourceHeader* header) {
     if (bytes.size() > MaxDescriptionBytes)
         throw TFormError(TooLargeMessage(bytes.size()));
-    return StreamReader(bytes).ReadDocument();
+    return StreamReader(bytes, codePage).ReadDocument(header);
 }

@@ -5,8 +5,10 @@
 // control characters as #codes, and characters beyond 7-bit ASCII as #codes
 // too unless the string is UTF-8 (which marks the string's type, see
 // TFormStringType). Throws TFormError on a string that is not UTF-8.
-#include "FormParser.h"
+#include "CodePage.h"
+#include "FormTree.h"
 
 #include <string>
 
-std::string WriteFormText(const TFormObject& description);
+// In UTF-8, or with `textCodePage` in that code page.
+std::string WriteFormText(const TFormObject& description, const TCodePage* textCodePage = nullptr);

@@ -1,6 +1,5 @@
 #include "Unicode.h"
 
-#include <array>
 
 void AppendUtf8(std::string& out, unsigned long code) {
     auto byte = [&out](unsigned long b) { out.push_back(static_cast<char>(b)); };
@@ -53,26 +52,4 @@ std::size_t FindInvalidUtf8(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();)
         if (ReadUtf8(text, pos) == InvalidUtf8) return pos;
     return std::string_view::npos;
-}
-
-namespace {
-
-// Bytes 0x80 to 0x9F; the rest of the code page is Latin-1, byte for code.
-constexpr std::array<unsigned short, 32> CodePage1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-}  // namespace
-
-unsigned long CodePage1252ToCode(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F ? CodePage1252High[byte - 0x80] : byte;
-}
-
-int CodeToCodePage1252(unsigned long code) {
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
-    for (std::size_t i = 0; i < CodePage1252High.size(); ++i)
-        if (CodePage1252High[i] == code) return static_cast<int>(0x80 + i);
-    return -1;
 }

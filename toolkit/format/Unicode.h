@@ -1,7 +1,7 @@
 #pragma once
 // Character codes as both forms of a window description spell them: UTF-16
-// code units (a surrogate pair is one character), stored as UTF-8; and the
-// one-byte strings of the binary form, which are Windows code page 1252.
+// code units (a surrogate pair is one character), stored as UTF-8. The
+// one-byte strings' code pages are in CodePage.h.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,12 +31,3 @@ unsigned long ReadUtf8(std::string_view text, std::size_t& pos);
 // The offset of the first byte of `text` that starts no valid UTF-8
 // character, or npos when all of it is UTF-8.
 std::size_t FindInvalidUtf8(std::string_view text);
-
-// The character a code page 1252 byte stands for. The five bytes the code
-// page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1
-// control of the same number, as Windows maps them, so every byte has a
-// character and the way back is exact.
-unsigned long CodePage1252ToCode(unsigned char byte);
-
-// The code page 1252 byte of a character, or -1 when the code page has none.
-int CodeToCodePage1252(unsigned long code);
