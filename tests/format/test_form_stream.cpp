@@ -192,10 +192,10 @@ std::vector<ExactCase> ExactCases() {
                            Component("TReportLabel", "", {}) + U8(0xF2) + U8(2) + U8(1) + Component("TLabel", "Label2", {}) +
                            U8(0xF2) + U8(3) + Le(static_cast<std::uint64_t>(-200), 2) + Component("TShape", "", {}))},
         {"names beyond ASCII", Lines({"object \xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0: TForm1",
-                                      "  \xC3\x9Cbersicht = \xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9",
+                                      "  \xC3\x9C" "bersicht = \xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9",
                                       "  object Kn\xC3\xB6pfchen: TButton", "  end", "end"}),
          Signature() + Component("TForm1", "\xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0",
-                                 {{"\xC3\x9Cbersicht", U8(7) + Short("\xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9")}},
+                                 {{"\xC3\x9C" "bersicht", U8(7) + Short("\xD0\xBA\xD1\x80\xD0\xB0\xD1\x81\xD0\xBD\xD1\x8B\xD0\xB9")}},
                                  Component("TButton", "Kn\xC3\xB6pfchen", {}))},
         // Floats: each type its own spelling (FormFloat.h), every one back bit for bit.
         {"extended 100", TextOf("Max", "100.000000000000000000"),

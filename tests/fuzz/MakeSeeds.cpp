@@ -172,6 +172,9 @@ void WriteTextWorstCases(const std::filesystem::path& folder) {
     Write(folder, "worst-objects", Filled("object A: TA\n", "object A:A\nend\n", "end\n"));
     Write(folder, "worst-set-elements", Filled("object A: TA\n  S = [A", ",A", "]\nend\n"));
     Write(folder, "worst-euro-signs", Filled("object A: TA\n  S = ", "#8364", "\nend\n"));
+    Write(folder, "worst-list-values", Filled("object A: TA\n  L = (", "1\n", ")\nend\n"));
+    Write(folder, "worst-collection-items", Filled("object A: TA\n  C = <", "item\nend\n", ">\nend\n"));
+    Write(folder, "worst-code-page-text", Filled("object A: TA\n  S = '", "\x80", "'\nend\n"));
 }
 
 const std::string StreamRoot = "TPF0\x02TA\x01" "A";
@@ -185,6 +188,10 @@ void WriteStreamWorstCases(const std::filesystem::path& folder) {
     std::string lengthBytes;
     for (int i = 0; i < 4; ++i) lengthBytes += static_cast<char>(length >> (8 * i));
     Write(folder, "worst-euro-signs", longHead + lengthBytes + std::string(length, '\x80') + std::string(2, '\0'));
+    Write(folder, "worst-list-values", Filled(StreamRoot + "\x01L\x01", "\x08", std::string(3, '\0')));
+    Write(folder, "worst-collection-items", Filled(StreamRoot + "\x01" "C\x0E", std::string("\x01\0", 2), std::string(3, '\0')));
+    Write(folder, "worst-extended-floats",
+          Filled(StreamRoot + "\x01L\x01", "\x05" + std::string(8, '\xFF') + "\xFF\x3F", std::string(3, '\0')));
 }
 
 void WriteParserSeeds(const std::filesystem::path& folder) {
@@ -198,6 +205,23 @@ void WriteParserSeeds(const std::filesystem::path& folder) {
     // Each string type, by how the text spells its characters beyond 7-bit ASCII.
     Write(folder, "string-types",
           "object A: TA\n  Ansi = 'Caf'#233#8364\n  Utf8 = 'caf\xC3\xA9'#13\n  Wide = #1055#55357#56832'!'\nend\n");
+    // The constructs real projects' files use, one seed each.
+    Write(folder, "lists",
+          "object A: TA\n  Lines.Strings = (\n    'First line'\n    'It'#39's the second')\n  DesignSize = (\n    1058\n"
+          "    591)\n  Empty = ()\n  Mixed = (\n    1.5s\n    clRed\n    [a, b]\n    {\n      00FF}\n    (\n      1))\nend\n");
+    Write(folder, "collections",
+          "object A: TA\n  Panels = <\n    item\n      Width = 210\n    end\n    item [3]\n      Text = 'Ready'\n"
+          "      Value = Null\n      Sub = <\n        item\n          D = {00}\n        end>\n    end>\n  Parameters = <>\nend\n");
+    Write(folder, "component-flags",
+          "inherited Dialog: TDialog\n  inherited Body: TPanel\n    inline Frame1: TListFrame [2]\n    end\n  end\n"
+          "  object TReportLabel\n  end\n  object Label2: TLabel [1]\n  end\nend\n");
+    Write(folder, "floats",
+          "object A: TA\n  Max = 100.000000000000000000\n  Ratio = 0.674598090277868300\n  Day = 44991.000000000000000000\n"
+          "  Big = 1.5E+4000\n  S = 1.5s\n  D = 0.1r\n  T = 44991.5t\n  C = -12.3456c\n  N = $7FFFC000000000000000x\n"
+          "  F = $7FC00000s\nend\n");
+    Write(folder, "names-beyond-ascii", "object \xD0\xA4\xD0\xBE\xD1\x80\xD0\xBC\xD0\xB0: TForm1\n  \xC3\x9C = 1\nend\n");
+    Write(folder, "wrapped-set", "object A: TA\n  Options = [optTitles, optIndicator,\n    optTabs, optRowSelect]\nend\n");
+    Write(folder, "code-page-text", "object A: TA\n  Caption = 'Caf\xE9 \x80'\n  Hint = 'x'#1089\nend\n");
 }
 
 // The binary form, byte by byte: signature, components, typed values.
@@ -278,13 +302,23 @@ void WriteStreamSeeds(const std::filesystem::path& folder, const Bytes& bmp) {
     values.Object("TB", "B").End().Object("TC", "C").End().End().End();
     values.End();
     Write(folder, "values-and-nesting", values.Bytes);
-    // What a description here cannot hold: a list, a collection, floats, an inherited component.
-    Stream unsupported;
-    unsupported.Object("TA", "A").Property("Items").Byte(1).Int(1).String("x").End();
-    unsupported.Property("Columns").Byte(14).Byte(2).Byte(1).Property("Width").Int(5).End().End();
-    unsupported.Property("Scale").Byte(5).Le(0, 8).Le(0x3FFF, 2).Property("Ratio").Byte(21).Le(0, 8);
-    unsupported.End().Byte(0xF1).Object("TB", "B").End().End().End();
-    Write(folder, "unsupported-values", unsupported.Bytes);
+    // Lists, collections, every float type, Null, flags, an unnamed object, a name beyond ASCII.
+    Stream kinds;
+    kinds.Object("TA", "A").Property("Items").Byte(1).Int(1).String("x").Byte(1).Int(2).End().End();
+    kinds.Property("Columns").Byte(14).Byte(1).Property("Width").Int(5).End().Byte(2).Byte(3).Byte(1);
+    kinds.Property("Value").Byte(0).Property("Sub").Byte(14).End().End().End();
+    kinds.Property("Max").Byte(5).Le(0xC800000000000000ULL, 8).Le(0x4005, 2).Property("S").Byte(15).Le(0x3FC00000, 4);
+    kinds.Property("D").Byte(21).Le(0x3FB999999999999AULL, 8).Property("T").Byte(17).Le(0x40E5F7F000000000ULL, 8);
+    kinds.Property("C").Byte(16).Le(123456, 8).Property("N").Byte(5).Le(0xC000000000000001ULL, 8).Le(0xFFFF, 2);
+    kinds.Property("\xC3\x9C").Byte(9).End();
+    kinds.Byte(0xF1).Object("TB", "B").End().Byte(0xF6).Byte(2).Byte(2).Object("TF", "F").End().End();
+    kinds.Object("TC", "").End().End().End();
+    Write(folder, "kinds-and-flags", kinds.Bytes);
+    // The file as projects store it: a resource header, then the stream.
+    const std::string stream = Form1Stream(bmp);
+    std::string header("\xFF\x0A\x00TFORM1\x00\x30\x10", 12);
+    for (int i = 0; i < 4; ++i) header += static_cast<char>(stream.size() >> (8 * i));
+    Write(folder, "form1-with-resource-header", header + stream);
 }
 
 void WriteLoaderSeeds(const std::filesystem::path& folder) {

@@ -283,6 +283,15 @@ TEST_F(FormLoading, EveryBrokenDescriptionIsAnExceptionNamingTheProblemAndItsLin
          Lines({head, "  object Button1: TButton", "  end", "  object Button1: TButton", "  end", "end"}),
          {"line 4", "Button1"}},
         {"no closing end", Lines({head, "  object Button1: TButton", "  end"}), {"line 4", "end"}},
+        {"an inherited component", Lines({head, "  inherited Picture1: TImage", "  end", "end"}),
+         {"line 2", "Picture1 is inherited from an ancestor form, which the layer does not load"}},
+        {"an inline frame", Lines({head, "  inline Picture1: TImage", "  end", "end"}),
+         {"line 2", "Picture1 is an inline frame"}},
+        {"an unnamed component", Lines({head, "  object TImage", "  end", "end"}),
+         {"line 2", "an unnamed TImage: every component the layer loads has a name"}},
+        {"an inherited form", Lines({"inherited LoadTestForm: TLoadTestForm", "end"}), {"line 1", "inherited"}},
+        {"a list for a number", Lines({head, "  Left = (", "    1", "    2)", "end"}), {"line 2", "Left"}},
+        {"a float for a number", Lines({head, "  Left = 1.5", "end"}), {"line 2", "Left"}},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.Name);

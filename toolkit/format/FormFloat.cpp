@@ -103,6 +103,27 @@ std::string RawText(TFormFloatType type, const std::uint8_t* bits) {
 
 bool SameBits(const std::uint8_t* a, const std::uint8_t* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
 
+// The spelling of the fewest significant digits that reads back, `most`
+// always doing: a correctly rounded decimal of more digits is no farther
+// from the value, so those that read back are all counts from one on, and
+// a binary search finds it.
+template <class Spell, class ReadsBack>
+std::string Fewest(int most, const Spell& spell, const ReadsBack& readsBack) {
+    int low = 1, high = most;
+    std::string best = spell(most);
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        std::string text = spell(middle);
+        if (readsBack(text)) {
+            best = std::move(text);
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low == most ? spell(most) : best;
+}
+
 std::string ExtendedText(const std::uint8_t* bits) {
     const Extended x = Unpack(bits);
     if (!LongDoubleHoldsExtended || !IsCanonicalFinite(x)) return RawText(TFormFloatType::Extended, bits);
@@ -115,11 +136,8 @@ std::string ExtendedText(const std::uint8_t* bits) {
         const std::string fixed = Printed("%.*Lf", 18, value);
         if (readsBack(fixed)) return fixed;
     }
-    for (int digits = 1; digits <= 21; ++digits) {
-        const std::string text = Printed("%.*LE", digits - 1, value);
-        if (readsBack(text)) return text;
-    }
-    return RawText(TFormFloatType::Extended, bits);
+    // 21 significant digits always read back; fewer do from some count on.
+    return Fewest(21, [&](int digits) { return Printed("%.*LE", digits - 1, value); }, readsBack);
 }
 
 // Single, double and date: the fewest significant digits that read back.
@@ -137,12 +155,11 @@ std::string BinaryFloatText(TFormFloatType type, const std::uint8_t* bits) {
         value = d;
     }
     std::uint8_t back[8];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::string text = Printed("%.*Lg", digits, value);
-        if (DecimalToFloat(text, type, back).empty() && SameBits(back, bits, FloatSize(type)))
-            return text + FloatSuffix(type);
-    }
-    return RawText(type, bits);
+    const auto readsBack = [&](const std::string& text) {
+        return DecimalToFloat(text, type, back).empty() && SameBits(back, bits, FloatSize(type));
+    };
+    const int most = type == TFormFloatType::Single ? 9 : 17;
+    return Fewest(most, [&](int digits) { return Printed("%.*Lg", digits, value); }, readsBack) + FloatSuffix(type);
 }
 
 std::string CurrencyText(const std::uint8_t* bits) {
