@@ -498,6 +498,8 @@ TEST(FormStream, EveryBrokenStreamIsAnExceptionNamingThePlaceAndTheProblem) {
          "a property name of 'A' 'Font..Name' is not a name"},
         {"a property named like a keyword", StreamOf("End", U8(9)), 9,
          "a property of 'A' is named 'End', which the text form reads as a keyword"},
+        {"a property named like the inherited keyword", StreamOf("Inherited", U8(9)), 9,
+         "a property of 'A' is named 'Inherited', which the text form reads as a keyword"},
         {"an identifier with a space", StreamOf("Color", U8(7) + Short("cl Red")), 16,
          "the identifier of property 'A.Color' 'cl Red' is not a name"},
         {"a set element with a dot", StreamOf("Style", U8(11) + Short("fs.Bold") + End()), 16,

@@ -1,4 +1,4 @@
-// Any text given to the window description parser ends in a tree or in an
+// Any text given to the window description parser ends in a tree or in a
 // TFormError; never in a crash, a hang or unbounded memory.
 #include "FormError.h"
 #include "FormParser.h"

@@ -183,8 +183,7 @@ private:
             property.Line = static_cast<int>(at);
             property.Name = Name(true, [&] { return "a property name of " + owner; });
             if (EqualsIgnoringCase(property.Name, "object") || EqualsIgnoringCase(property.Name, "end") ||
-                EqualsIgnoringCase(property.Name, "inherited") || EqualsIgnoringCase(property.Name, "inline") ||
-                EqualsIgnoringCase(property.Name, "item"))
+                EqualsIgnoringCase(property.Name, "inherited") || EqualsIgnoringCase(property.Name, "inline"))
                 Fail(at, "a property of " + owner + " is named " + Quoted(property.Name) +
                              ", which the text form reads as a keyword");
             property.Value = ReadValue(path + "." + property.Name, depth);
