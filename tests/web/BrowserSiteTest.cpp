@@ -153,6 +153,15 @@ class BrowserOfflineTest : public ::testing::Test {
     return WaitUntil([&] { return Driver().Evaluate("!!navigator.serviceWorker.controller").get<bool>(); },
                      Browser::kTimeout);
   }
+  // Visits the site again as if for the first time: what an earlier visit
+  // registered and stored (perhaps before the host behaved as it now does)
+  // is gone.
+  void VisitAfresh() {
+    Driver().Evaluate("Promise.all([navigator.serviceWorker.getRegistrations().then(all => Promise.all("
+                      "all.map(r => r.unregister()))), caches.keys().then(names => Promise.all("
+                      "names.map(name => caches.delete(name))))]).then(() => true)");
+    Session().Reload();
+  }
   // What became of the worker, for a failure's message.
   std::string WorkerState() {
     return Driver()
@@ -282,11 +291,7 @@ TEST_F(BrowserOfflineTest, StartsOfflineFromAHostThatRedirectsTheIndexPage) {
   HostBehaviour cleanUrls;
   cleanUrls.redirectsIndexPages = true;
   Session().Page().Server().Behave(cleanUrls);
-  // What the first visit may have stored before the host redirected goes.
-  Driver().Evaluate("Promise.all([navigator.serviceWorker.getRegistrations().then(all => Promise.all("
-                    "all.map(r => r.unregister()))), caches.keys().then(names => Promise.all("
-                    "names.map(name => caches.delete(name))))]).then(() => true)");
-  Session().Reload();
+  VisitAfresh();
   ASSERT_EQ(Driver().Evaluate("location.pathname").get<std::string>(), "/") << "the host did not redirect";
   ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
   Session().Page().Server().Stop();
@@ -327,14 +332,28 @@ TEST_F(BrowserOfflineTest, TwoSitesOnOneOriginKeepTheirOwnCopies) {
   }
 }
 
-// A file the server does not send while the site is stored (404) fails
-// the whole copy: nothing is kept of it, and once the file is back the
-// next visit stores the site, which then serves the file offline.
-TEST_F(BrowserOfflineTest, AFileTheServerDidNotSendIsNeverStored) {
+struct UnsentFile {
+  const char* name;
+  bool missing;    // else the server answers 500 for it
+};
+
+std::ostream& operator<<(std::ostream& out, const UnsentFile& file) { return out << file.name; }
+
+class BrowserUnsentFileTest : public BrowserOfflineTest, public ::testing::WithParamInterface<UnsentFile> {};
+
+// A file the server does not send while the site is stored (404, 500)
+// fails the whole copy: nothing is kept of it, and once the file is sent
+// the next visit stores the site, which then serves the file offline.
+TEST_P(BrowserUnsentFileTest, IsNeverStored) {
   SiteCopy site(SiteFolder());
   const std::string icon = site.Read("Quenstrel-512.png");
-  site.Remove("Quenstrel-512.png");
+  if (GetParam().missing) site.Remove("Quenstrel-512.png");
   Open(site);
+  HostBehaviour failing;
+  failing.errorStatus = 500;
+  failing.onlyPath = "/Quenstrel-512.png";
+  if (!GetParam().missing) Session().Page().Server().Behave(failing);
+  VisitAfresh();
   // The worker's install ends, and fails: no worker is left registered.
   std::string state;
   ASSERT_TRUE(WaitUntil([&] {
@@ -342,7 +361,7 @@ TEST_F(BrowserOfflineTest, AFileTheServerDidNotSendIsNeverStored) {
                               " r.active].map(w => w && w.state).join() : 'none')").get<std::string>();
     return state != "installing,," && state != ",,";
   }, Browser::kTimeout)) << state;
-  EXPECT_EQ(state, "none") << "a worker took a site with a file missing";
+  EXPECT_EQ(state, "none") << "a worker took a site with a file the server did not send";
   EXPECT_EQ(Driver()
                 .Evaluate("caches.keys().then(names => Promise.all(names.map(name => caches.open(name)"
                           ".then(cache => cache.keys())))).then(kept => kept.flat().length)")
@@ -350,6 +369,7 @@ TEST_F(BrowserOfflineTest, AFileTheServerDidNotSendIsNeverStored) {
             0)
       << "part of the site was stored";
   site.Write("Quenstrel-512.png", icon);
+  Session().Page().Server().Behave({});
   Session().Reload();
   ASSERT_TRUE(WaitUntilKeptOffline()) << "no service worker took the page: " << WorkerState();
   Session().Page().Server().Stop();
@@ -357,6 +377,10 @@ TEST_F(BrowserOfflineTest, AFileTheServerDidNotSendIsNeverStored) {
   EXPECT_EQ(Driver().Evaluate("fetch('Quenstrel-512.png').then(r => r.status)").get<int>(), 200);
   DrawLines("offline");
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BrowserUnsentFileTest,
+                         ::testing::Values(UnsentFile{"Missing", true}, UnsentFile{"ServerError", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Chromium can install the site as an app: the manifest, its icons and
 // the worker are all there.
