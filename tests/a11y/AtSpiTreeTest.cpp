@@ -270,4 +270,33 @@ TEST_F(AtSpiTreeTest, FocusedStateFollowsTheKeyboardFocus) {
   EXPECT_TRUE(Form().WaitForLines(form::kRedColumn, form::kBlueColumn)) << "Space did not click the button";
 }
 
+// A grab of the keyboard (a screen reader's key grab, a window manager's
+// key binding) sends the window FocusOut and FocusIn with NotifyGrab and
+// NotifyUngrab: the focus stays where it was.
+TEST_F(AtSpiTreeTest, KeyboardGrabLeavesTheFocusWhereItWas) {
+  ASSERT_FALSE(ReadTree().is_null());
+  Form().FocusForm();
+  ASSERT_TRUE(WaitForNode("push button", "Draw Lines", [](const Node& n) { return Has(n, "focused"); }));
+  XConnection connection(Form().DisplayName());
+  Display* x = connection.Get();
+  for (const char* moment : {"while another client grabs the keyboard", "once it lets go"}) {
+    SCOPED_TRACE(moment);
+    if (std::string(moment).rfind("while", 0) == 0) {
+      ASSERT_EQ(XGrabKeyboard(x, DefaultRootWindow(x), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+                GrabSuccess);
+    } else {
+      XUngrabKeyboard(x, CurrentTime);
+    }
+    XSync(x, False);
+    // The program drains X before it answers a client: this read comes
+    // after it has handled the grab's focus events.
+    json tree = ReadTree();
+    std::optional<Node> frame = Find(tree, "frame", "Form1");
+    std::optional<Node> button = Find(tree, "push button", "Draw Lines");
+    ASSERT_TRUE(frame && button);
+    EXPECT_TRUE(Has(*frame, "active"));
+    EXPECT_TRUE(Has(*button, "focused"));
+  }
+}
+
 }  // namespace

@@ -35,8 +35,9 @@ class OrcaTest : public ::testing::Test {
   }
 
   ScreenReaderSession& Start(ScreenReaderSession::WindowManager windowManager, const std::string& program,
-                             const std::string& title) {
-    session_.emplace(windowManager);
+                             const std::string& title,
+                             ScreenReaderSession::KeyboardLayout layout = ScreenReaderSession::KeyboardLayout::Desktop) {
+    session_.emplace(windowManager, layout);
     session_->StartProgram(program, title);
     // Without a window manager nobody gives the window the keyboard: the
     // test does what one would.
@@ -45,8 +46,10 @@ class OrcaTest : public ::testing::Test {
   }
 
   // The form, come up with the focus and announced.
-  ScreenReaderSession& StartForm() {
-    ScreenReaderSession& session = Start(ScreenReaderSession::WindowManager::Openbox, QUENSTREL_PROGRAM, form::kTitle);
+  ScreenReaderSession& StartForm(
+      ScreenReaderSession::KeyboardLayout layout = ScreenReaderSession::KeyboardLayout::Desktop) {
+    ScreenReaderSession& session =
+        Start(ScreenReaderSession::WindowManager::Openbox, QUENSTREL_PROGRAM, form::kTitle, layout);
     EXPECT_TRUE(session.Hears({"Form1 frame", "Draw Lines push button"})) << "the window was not announced";
     session.ForgetSpeech();
     return session;
@@ -91,6 +94,17 @@ TEST_F(OrcaTest, WhereAmIIsAnsweredByOrcaAndDrawsNothing) {
   EXPECT_TRUE(session.Hears({"Draw Lines push button"})) << "where-am-I got no answer";
   WaitUntilProgramCaughtUp(kApplication);
   EXPECT_FALSE(SceneDrawn()) << "the where-am-I key reached the program and clicked \"Draw Lines\"";
+}
+
+// In Orca's laptop layout where-am-I is Caps Lock+Return, a chord of
+// Orca's modifier: answered, and kept from the program (Return alone
+// would click "Draw Lines").
+TEST_F(OrcaTest, WhereAmIChordOfTheLaptopLayoutIsAnsweredAndDrawsNothing) {
+  ScreenReaderSession& session = StartForm(ScreenReaderSession::KeyboardLayout::Laptop);
+  session.TypeKey(XK_Return, {XK_Caps_Lock});
+  EXPECT_TRUE(session.Hears({"Draw Lines push button"})) << "where-am-I got no answer";
+  WaitUntilProgramCaughtUp(kApplication);
+  EXPECT_FALSE(SceneDrawn()) << "Caps Lock+Return reached the program and clicked \"Draw Lines\"";
 }
 
 // Space is not Orca's: echoed, then passed on to the button, which draws.

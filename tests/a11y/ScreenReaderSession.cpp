@@ -66,7 +66,7 @@ std::vector<pid_t> ProcessesNamed(const std::string& name, const std::string& ma
 
 }  // namespace
 
-ScreenReaderSession::ScreenReaderSession(WindowManager windowManager) {
+ScreenReaderSession::ScreenReaderSession(WindowManager windowManager, KeyboardLayout layout) {
   WaitForNoOtherOrca();
   char dir[] = "/tmp/screen-reader-XXXXXX";
   if (!mkdtemp(dir)) throw std::runtime_error("cannot make the session's folder");
@@ -78,6 +78,14 @@ ScreenReaderSession::ScreenReaderSession(WindowManager windowManager) {
   MakeFolder(dir_ + "/home/.local/share");
   MakeFolder(dir_ + "/home/.cache");
   WriteFile(dir_ + "/speech.txt", "");
+  if (layout == KeyboardLayout::Laptop) {
+    MakeFolder(dir_ + "/home/.local/share/orca");
+    WriteFile(dir_ + "/home/.local/share/orca/user-settings.conf",
+              R"({"general": {"keyboardLayout": 2, "orcaModifierKeys": ["Caps_Lock", "Shift_Lock"]},)"
+              R"( "keybindings": {}, "pronunciations": {},)"
+              R"( "profiles": {"default": {"profile": ["Default", "default"], "keyboardLayout": 2,)"
+              R"( "orcaModifierKeys": ["Caps_Lock", "Shift_Lock"]}}})");
+  }
 
   display_ = std::make_unique<e2e::VirtualDisplay>();
   // A private desktop session: the display first, as the bus's services

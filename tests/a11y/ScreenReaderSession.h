@@ -29,11 +29,14 @@ namespace a11y {
 class ScreenReaderSession {
  public:
   enum class WindowManager { Absent, Openbox };
+  // Orca's keyboard layouts: the desktop one (the keypad's keys) and the
+  // laptop one (Caps Lock as the Orca key, commands on the main keys).
+  enum class KeyboardLayout { Desktop, Laptop };
   static constexpr std::chrono::milliseconds kTimeout{30000};
 
   // Returns once Orca has said that it is on; throws std::runtime_error
   // if it never does.
-  explicit ScreenReaderSession(WindowManager windowManager);
+  explicit ScreenReaderSession(WindowManager windowManager, KeyboardLayout layout = KeyboardLayout::Desktop);
   ~ScreenReaderSession();
   ScreenReaderSession(const ScreenReaderSession&) = delete;
   ScreenReaderSession& operator=(const ScreenReaderSession&) = delete;
