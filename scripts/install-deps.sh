@@ -30,9 +30,11 @@ declare -A groups=(
            libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
            libwayland-dev wayland-protocols libxkbcommon-dev libfreetype-dev"
   # node for serve_site_tests; the accessibility bus, its registry, pyatspi
-  # and dbus-launch for the screen-reader cases (never autolaunched).
+  # and dbus-launch for the screen-reader cases (never autolaunched); a
+  # headless sway and grim for the wayland.* cases.
   [linux-test]="libgtest-dev openbox icewm nodejs
-                at-spi2-core dbus python3-pyatspi dbus-x11"
+                at-spi2-core dbus python3-pyatspi dbus-x11
+                sway grim"
   # Orca, and speech-dispatcher, whose output the tests capture with a
   # generic module of their own; espeak-ng and its module are the voice a
   # desktop has, for a developer who wants to hear the cases.

@@ -23,7 +23,12 @@ TEST_F(StartUpTest, XWindowCarriesItsNameAndClass) {
 }
 
 TEST_F(StartUpTest, WindowHasItsPlaceAndClientSize) {
-  EXPECT_EQ(Session().ClientOnScreen(), form::ClientOnRoot());
+  const Rect shown = Session().ClientOnScreen();
+  EXPECT_EQ(shown.width, form::ClientOnRoot().width);
+  EXPECT_EQ(shown.height, form::ClientOnRoot().height);
+  if (!ThePlatform().placesWindow)
+    GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyNotPlaced;
+  EXPECT_EQ(shown, form::ClientOnRoot());
 }
 
 TEST_F(StartUpTest, Image1ShowsThePicture) {

@@ -2,9 +2,9 @@
 
 #include <X11/keysym.h>
 
-#include <sstream>
 #include <stdexcept>
 
+#include "BoxLook.h"
 #include "WaitUntil.h"
 
 namespace layer {
@@ -21,24 +21,7 @@ e2e::Environment DemoEnvironment(const std::string& display, const std::string& 
   return environment;
 }
 
-bool Contains(const e2e::RgbImage& image, bool (*matches)(e2e::Rgb)) {
-  for (e2e::Rgb pixel : image.Pixels())
-    if (matches(pixel)) return true;
-  return false;
-}
-
-bool IsBackground(e2e::Rgb pixel) { return pixel == e2e::Platform::Current().buttonFace; }
-
-// Text is drawn in black, smoothed with greys; the red and white icon has neither.
-bool IsTextInk(e2e::Rgb pixel) {
-  return pixel.red == pixel.green && pixel.green == pixel.blue && pixel.red < 128;
-}
-
-// The error icons' red: the layer's (208, 32, 32) and Wine's shades of it.
-bool IsIconRed(e2e::Rgb pixel) { return pixel.red >= 160 && pixel.green <= 90 && pixel.blue <= 90; }
-
-// A 32 x 32 icon's disc holds hundreds; nothing else in the box is red.
-constexpr int kIconRedPixels = 100;
+bool IsBackground(const e2e::RgbImage& image) { return ShowsColour(image, e2e::Platform::Current().buttonFace); }
 
 }  // namespace
 
@@ -79,7 +62,7 @@ e2e::Rect XDemoSession::BoxBody() {
   const e2e::Rect frame = windows_.Geometry(box_);
   const e2e::Rect body{frame.x, frame.y, frame.width, OkButton().y - frame.y};
   // Until it paints, a window without a background shows whatever was under it.
-  if (!e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsBackground); }, kTimeout))
+  if (!e2e::WaitUntil([&] { return IsBackground(screen_.Capture(body)); }, kTimeout))
     throw Failure("did not paint its error box");
   return body;
 }
@@ -105,23 +88,17 @@ void XDemoSession::CloseBox(CloseBy way) {
 // before its text: each part shows once the program has painted it.
 bool XDemoSession::BoxShowsText() {
   const e2e::Rect body = BoxBody();
-  return e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsTextInk); }, kTimeout);
+  return ShowsText([&] { return screen_.Capture(body); }, kTimeout);
 }
 
 bool XDemoSession::BoxStaysWithoutText() {
   const e2e::Rect body = BoxBody();
-  return !e2e::WaitUntil([&] { return Contains(screen_.Capture(body), IsTextInk); }, kQuietTime);
+  return !ShowsText([&] { return screen_.Capture(body); }, kQuietTime);
 }
 
 bool XDemoSession::BoxShowsErrorIcon() {
   const e2e::Rect body = BoxBody();
-  return e2e::WaitUntil(
-      [&] {
-        int red = 0;
-        for (e2e::Rgb pixel : screen_.Capture(body).Pixels()) red += IsIconRed(pixel);
-        return red >= kIconRedPixels;
-      },
-      kTimeout);
+  return ShowsErrorIcon([&] { return screen_.Capture(body); }, kTimeout);
 }
 
 bool XDemoSession::FormPaintsMarkAt(e2e::Point client) {
@@ -130,27 +107,10 @@ bool XDemoSession::FormPaintsMarkAt(e2e::Point client) {
   return e2e::WaitUntil([&] { return screen_.Pixel(onRoot) == kMark; }, kTimeout);
 }
 
-::testing::AssertionResult XDemoSession::EndsCleanly() {
-  const auto status = program_.WaitForExit(kTimeout);
-  if (!status) return ::testing::AssertionFailure() << "the demo still runs after the box was closed";
-  if (!status->exitedNormally || status->code != 0)
-    return ::testing::AssertionFailure() << "the demo ended with " << *status;
-  return ::testing::AssertionSuccess();
-}
+::testing::AssertionResult XDemoSession::EndsCleanly() { return EndedCleanly(program_, kTimeout); }
 
-std::string XDemoSession::Report() {
-  const std::string errors = program_.StandardError();
-  return errors.empty() ? "" : "The demo's standard error:\n" + errors;
-}
+std::string XDemoSession::Report() { return DemoReport(program_); }
 
-std::runtime_error XDemoSession::Failure(const std::string& what) {
-  std::ostringstream message;
-  message << "the error box demo " << what << " within " << kTimeout.count() << " ms";
-  if (const auto status = program_.WaitForExit(std::chrono::milliseconds(0)))
-    message << "; it ended with " << *status;
-  const std::string errors = program_.StandardError();
-  if (!errors.empty()) message << "; its standard error:\n" << errors;
-  return std::runtime_error(message.str());
-}
+std::runtime_error XDemoSession::Failure(const std::string& what) { return DemoFailure(program_, what, kTimeout); }
 
 }  // namespace layer

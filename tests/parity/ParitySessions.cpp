@@ -110,16 +110,18 @@ std::string ParitySessions::SaveScreenshots(const std::string& action) {
 
 std::vector<const e2e::Platform*> PlatformsToCompare() {
   const char* chosen = std::getenv("QUENSTREL_PARITY_PLATFORMS");
-  std::istringstream names(chosen ? chosen : "wine,web");
+  std::istringstream names(chosen ? chosen : "wine,web,wayland");
   std::vector<const e2e::Platform*> platforms;
   for (std::string name; std::getline(names, name, ',');) {
     if (name == e2e::Platform::Wine().name) {
       platforms.push_back(&e2e::Platform::Wine());
     } else if (name == e2e::Platform::Web().name) {
       platforms.push_back(&e2e::Platform::Web());
+    } else if (name == e2e::Platform::Wayland().name) {
+      platforms.push_back(&e2e::Platform::Wayland());
     } else {
       throw std::runtime_error("QUENSTREL_PARITY_PLATFORMS names \"" + name +
-                               "\"; the platforms compared with X11 are \"wine\" and \"web\"");
+                               "\"; the platforms compared with X11 are \"wine\", \"web\" and \"wayland\"");
     }
   }
   if (platforms.empty())

@@ -60,7 +60,7 @@ class ParitySessions {
 };
 
 // The platforms besides X11 that the environment variable
-// QUENSTREL_PARITY_PLATFORMS names, comma-separated ("wine", "web"; all
+// QUENSTREL_PARITY_PLATFORMS names, comma-separated ("wine", "web", "wayland"; all
 // of them when unset). Throws std::runtime_error for an unknown name.
 std::vector<const e2e::Platform*> PlatformsToCompare();
 

@@ -3,7 +3,6 @@
 #include <X11/keysym.h>
 
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "FormLayout.h"
@@ -102,14 +101,7 @@ void FormSession::AwaitForm() {
 }
 
 std::runtime_error FormSession::StartFailure(const std::string& awaited) {
-  std::ostringstream message;
-  if (const auto status = program_->WaitForExit(std::chrono::milliseconds(0)))
-    message << "the program ended (" << *status << ") before it " << awaited;
-  else
-    message << "the program had not " << awaited << " after " << kTimeout.count() << " ms";
-  const std::string errors = program_->StandardError();
-  if (!errors.empty()) message << "; its standard error:\n" << errors;
-  return std::runtime_error(message.str());
+  return program_->StartFailure(awaited, kTimeout);
 }
 
 bool FormSession::Painted() const {
@@ -164,13 +156,6 @@ bool FormSession::CatchUpShowing(const Rect& quietArea, const RgbImage& expected
   return ExposeAndWaitFor(quietArea, expected);
 }
 
-std::string FormSession::ProgramReport() {
-  std::ostringstream report;
-  if (const auto status = program_->WaitForExit(std::chrono::milliseconds(0)))
-    report << "The program ended with " << *status << "\n";
-  const std::string errors = program_->StandardError();
-  if (!errors.empty()) report << "The program's standard error:\n" << errors;
-  return report.str();
-}
+std::string FormSession::ProgramReport() { return program_->Report(); }
 
 }  // namespace e2e

@@ -102,14 +102,50 @@ const Platform kWeb{
     "history, as on every page",
 };
 
+// The Linux program as a Wayland client of a headless sway: its own
+// drawing and pixels as on X11, in a window the compositor places and
+// keeps the pixels of.
+const Platform kWayland{
+    Platform::Kind::Wayland,
+    "wayland",
+    {240, 240, 240},
+    {},
+    {},
+    /*controlsAreXWindows=*/false,
+    /*exposeRepaints=*/false,
+    "a compositor keeps every window's pixels: uncovering part of the window repaints nothing, so "
+    "the scene stays (only a configure that resizes the window repaints it)",
+    /*mergesMotion=*/false,
+    "",
+    /*reportsMissingDisplay=*/false,
+    "the program reports a missing X display only when it runs on X11; on Wayland a missing or "
+    "unreachable compositor is tests/wayland's (MissingCompositorTest)",
+    /*runsOnX=*/false,
+    "the program shows a Wayland window here: there is no X window tree, window manager or X "
+    "property to read (tests/wayland reads the compositor's tree and closes the window there)",
+    /*controlsAreSeparateWindows=*/false,
+    "Button1 is drawn into the form's one Wayland surface: the compositor knows no window of its "
+    "own for it",
+    /*errorBoxIsAWindow=*/true,
+    "",
+    /*sideButtonsReachTheProgram=*/true,
+    "",
+    /*placesWindow=*/false,
+    "no Wayland client can place its window: the program asks for 192, 114 and the compositor "
+    "puts the window where it likes (sway centres a floating window); the client size is the "
+    "size asked for",
+};
+
 const Platform& Chosen() {
   const char* chosen = std::getenv("QUENSTREL_TEST_PLATFORM");
   const std::string name = chosen ? chosen : "";
   if (name.empty() || name == kX11.name) return kX11;
   if (name == kWine.name) return kWine;
   if (name == kWeb.name) return kWeb;
+  if (name == kWayland.name) return kWayland;
   throw std::runtime_error("QUENSTREL_TEST_PLATFORM is \"" + name + "\"; it must be \"" +
-                           kX11.name + "\", \"" + kWine.name + "\" or \"" + kWeb.name + "\"");
+                           kX11.name + "\", \"" + kWine.name + "\", \"" + kWeb.name + "\" or \"" +
+                           kWayland.name + "\"");
 }
 
 }  // namespace
@@ -122,9 +158,12 @@ const Platform& Platform::Current() {
 const Platform& Platform::X11() { return kX11; }
 const Platform& Platform::Wine() { return kWine; }
 const Platform& Platform::Web() { return kWeb; }
+const Platform& Platform::Wayland() { return kWayland; }
 
 Rect Platform::ClientOnRoot(const Rect& frame) const {
-  if (kind == Kind::X11) return frame;
+  // Wayland tells the program no frame size: the outer size it asks for
+  // becomes its client size, where the compositor puts the window.
+  if (kind == Kind::X11 || kind == Kind::Wayland) return frame;
   return {frame.x + kWineBorder, frame.y + kWineBorder + kWineCaption,
           frame.width - 2 * kWineBorder, frame.height - 2 * kWineBorder - kWineCaption};
 }
@@ -148,7 +187,7 @@ Rect Platform::MessageBoxOkButton(const Rect& box) const {
 }
 
 std::vector<std::string> Platform::Command(const ProgramFiles& program) const {
-  if (kind == Kind::X11) {
+  if (kind == Kind::X11 || kind == Kind::Wayland) {
     if (program.native.empty()) throw std::runtime_error("the program has no native build");
     return {program.native};
   }

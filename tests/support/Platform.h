@@ -26,16 +26,17 @@ struct ProgramFiles {
 // window. A case that cannot apply on a platform is skipped with the reason
 // given here.
 struct Platform {
-  enum class Kind { X11, Wine, Web };
+  enum class Kind { X11, Wine, Web, Wayland };
 
   // Picked by the environment variable QUENSTREL_TEST_PLATFORM: "x11" (also
-  // when unset), "wine" or "web". Throws std::runtime_error for any other
-  // value.
+  // when unset), "wine", "web" or "wayland" (the Linux program on a
+  // headless sway). Throws std::runtime_error for any other value.
   static const Platform& Current();
   // Each platform by name, for a test that runs the program on several.
   static const Platform& X11();
   static const Platform& Wine();
   static const Platform& Web();
+  static const Platform& Wayland();
 
   Kind kind;
   const char* name;
@@ -110,6 +111,11 @@ struct Platform {
   // window like any other button; a browser takes them for its history.
   bool sideButtonsReachTheProgram;
   const char* whySideButtonsDoNot;
+
+  // The program's window opens where it asks (192, 114 for Form1). No
+  // Wayland client can place its window: the compositor does.
+  bool placesWindow = true;
+  const char* whyNotPlaced = "";
 
   // The command that starts `program` on this platform, with the
   // environment it needs added to `environment`. Throws std::runtime_error

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ class ProgramUnderTest {
   }
   // Everything it wrote to standard error so far.
   std::string StandardError() const { return stderr_.Contents(); }
+  // For a failure message: how it ended, if it did, and its standard error.
+  std::string Report();
+  // A failure to show something in time: "the program ended (...) before
+  // it <awaited>" or "had not <awaited> after <timeout>", and its errors.
+  std::runtime_error StartFailure(const std::string& awaited, std::chrono::milliseconds timeout);
 
  private:
   TemporaryFile stderr_{"program-stderr"};

@@ -6,6 +6,7 @@
 #include "FormLayout.h"
 #include "FormSession.h"
 #include "WaitUntil.h"
+#include "WaylandSession.h"
 
 namespace e2e {
 
@@ -143,6 +144,7 @@ std::string WebSession::ProgramReport() { return page_.Troubles(); }
 
 std::unique_ptr<ClientSession> StartClientSession(const ProgramFiles& program, const Platform& platform) {
   if (platform.kind == Platform::Kind::Web) return std::make_unique<WebSession>(program);
+  if (platform.kind == Platform::Kind::Wayland) return std::make_unique<WaylandSession>(program);
   return std::make_unique<FormSession>(program, platform);
 }
 

@@ -68,9 +68,11 @@ PointerRouting::Window WaylandWindowSystem::HitTest(TPoint point, TPoint& origin
     return hit->Id;
 }
 
+// A pointer coming in moves over the window: X reports that motion; a
+// Wayland compositor tells only the entry's place.
 void WaylandWindowSystem::PointerEnter(wl_surface* surface, double x, double y) {
     FPointerTop = FindTop(surface);
-    FPointerAt = PixelAt(x, y);
+    if (FPointerTop) PointerMotion(FLastPointerTime, x, y);
 }
 
 void WaylandWindowSystem::PointerLeave(wl_surface* surface) {
@@ -78,6 +80,7 @@ void WaylandWindowSystem::PointerLeave(wl_surface* surface) {
 }
 
 void WaylandWindowSystem::PointerMotion(std::uint32_t time, double x, double y) {
+    FLastPointerTime = time;
     if (!FPointerTop) return;
     FPointerAt = PixelAt(x, y);
     PointerRouting::Routed routed = FRouting.Motion(FPointerAt);
@@ -93,6 +96,7 @@ void WaylandWindowSystem::PointerMotion(std::uint32_t time, double x, double y) 
 }
 
 void WaylandWindowSystem::PointerButton(std::uint32_t time, std::uint32_t button, bool pressed) {
+    FLastPointerTime = time;
     unsigned bit = ButtonBit(button);
     if (!bit || !FPointerTop) return;
     PointerRouting::Routed routed = pressed ? FRouting.Press(FPointerAt, bit) : FRouting.Release(FPointerAt, bit);

@@ -155,8 +155,12 @@ void WaylandWindowSystem::Flush() {
 void WaylandWindowSystem::DispatchQueued() {
     if (wl_display_dispatch_pending(FDisplay) < 0) ConnectionLost();
     if (wl_display_dispatch_queue_pending(FDisplay, FBufferQueue) < 0) ConnectionLost();
-    for (auto& [id, window] : FWindows)
-        if (window->TopParts && window->TopParts->CommitWaits) Commit(*window);
+    // A configure that changed nothing shown is committed at once, so the
+    // compositor applies it without waiting for the next event.
+    for (auto& [id, window] : FWindows) {
+        TopLevelParts* parts = window->TopParts.get();
+        if (parts && (parts->CommitWaits || (parts->AckedUncommitted && parts->Changed.IsEmpty()))) Commit(*window);
+    }
 }
 
 void WaylandWindowSystem::WaitAndDispatch() {

@@ -123,6 +123,7 @@ private:
         int PendingWidth = 0, PendingHeight = 0;
         bool PendingStateChange = false;
         bool CommitWaits = false;    // every buffer held: commit once one comes back
+        bool AckedUncommitted = false;  // a configure was acked: the next commit applies it
     };
     struct Window {
         TNativeWindow Id = 0;
@@ -188,6 +189,7 @@ private:
     WaylandFonts FFonts;
     Window* FPointerTop = nullptr;
     TPoint FPointerAt{};
+    std::uint32_t FLastPointerTime = 0;  // an entry carries no time: the last event's stands
     Window* FKeyboardTop = nullptr;
     PointerRouting FRouting;
 };

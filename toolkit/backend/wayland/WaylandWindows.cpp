@@ -205,6 +205,9 @@ void WaylandWindowSystem::ApplyConfigure(Window& top) {
     bool resized = width != top.Bounds.Width() || height != top.Bounds.Height();
     bool repaint = !parts.Configured || resized || parts.PendingStateChange;
     parts.PendingStateChange = false;
+    // The compositor applies what was acked with the next commit, and may
+    // wait for it: one follows at the end of this event even with nothing new.
+    parts.AckedUncommitted = true;
     if (!repaint) return;
     if (resized || !parts.Buffers.IsMade()) {
         top.Bounds = {0, 0, width, height};
@@ -258,8 +261,11 @@ void WaylandWindowSystem::CommitChanges() {
 // release (DispatchQueued) and the changes pile up until then.
 void WaylandWindowSystem::Commit(Window& top) {
     TopLevelParts& parts = *top.TopParts;
-    if (!parts.Configured || parts.Changed.IsEmpty()) {
+    if (!parts.Configured) return;
+    if (parts.Changed.IsEmpty()) {
         parts.CommitWaits = false;
+        if (parts.AckedUncommitted) wl_surface_commit(parts.Surface);
+        parts.AckedUncommitted = false;
         return;
     }
     wl_buffer* buffer = parts.Buffers.Prepare(parts.Canvas, parts.Changed);
@@ -269,4 +275,5 @@ void WaylandWindowSystem::Commit(Window& top) {
     for (const TRect& rect : parts.Changed) wl_surface_damage_buffer(parts.Surface, rect.Left, rect.Top, rect.Width(), rect.Height());
     wl_surface_commit(parts.Surface);
     parts.Changed.Clear();
+    parts.AckedUncommitted = false;
 }

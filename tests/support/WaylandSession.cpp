@@ -1,0 +1,160 @@
+#include "WaylandSession.h"
+
+#include <linux/input-event-codes.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "FormLayout.h"
+#include "ProcessFigures.h"
+#include "WaitUntil.h"
+
+namespace e2e {
+
+namespace {
+
+const char* const kAppId = "org.quenstrel.Quenstrel";
+constexpr Point kBackgroundSpot{10, 10};
+
+unsigned EvdevKey(Key key) {
+  switch (key) {
+    case Key::Enter: return KEY_ENTER;
+    case Key::Space: return KEY_SPACE;
+    case Key::Escape: return KEY_ESC;
+  }
+  throw std::invalid_argument("no such key");
+}
+
+unsigned EvdevKey(Modifier modifier) {
+  switch (modifier) {
+    case Modifier::Control: return KEY_LEFTCTRL;
+    case Modifier::Shift: return KEY_LEFTSHIFT;
+    case Modifier::Alt: return KEY_LEFTALT;
+  }
+  throw std::invalid_argument("no such modifier");
+}
+
+// The process's CPU time in clock ticks from schedstat (nanoseconds), the
+// finest the kernel tells.
+std::string CpuNanoseconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  std::string first;
+  in >> first;
+  return first;
+}
+
+bool Sleeping(pid_t pid) { return ProcessState(pid) == 'S'; }
+
+}  // namespace
+
+WaylandSession::WaylandSession(const ProgramFiles& program)
+    : WaylandSession(std::vector<std::string>{program.native}) {}
+
+WaylandSession::WaylandSession(const std::vector<std::string>& command)
+    : input_(compositor_), screen_(compositor_) {
+  program_.emplace(command, compositor_.ForClients(Environment::Inherited()));
+  AwaitForm();
+}
+
+void WaylandSession::AwaitForm() {
+  Rect content{};
+  if (!WaitWhileRunning([&] { return (content = compositor_.ContentOf(kAppId, form::kTitle)).width > 0; }))
+    throw StartFailure(std::string("showed a window titled ") + form::kTitle);
+  // sway may show the window tiled first and float it a moment later.
+  if (!WaitWhileRunning([&] {
+        content = compositor_.ContentOf(kAppId, form::kTitle);
+        origin_ = content.TopLeft();
+        client_ = {0, 0, content.width, content.height};
+        return Painted();
+      }))
+    throw StartFailure("painted Image1 and Button1");
+  RgbImage settled;
+  if (!WaitUntilSettled(settled)) throw StartFailure("finished painting its window");
+}
+
+bool WaylandSession::Painted() const {
+  const auto drawn = [this](const Rect& control) {
+    for (Rgb pixel : CaptureClient(control).Pixels())
+      if (pixel != Platform::Wayland().buttonFace) return true;
+    return false;
+  };
+  return ClientPixel(kBackgroundSpot) == Platform::Wayland().buttonFace && drawn(form::kImage1) &&
+         drawn(form::kButton1);
+}
+
+std::runtime_error WaylandSession::StartFailure(const std::string& awaited) {
+  return program_->StartFailure(awaited, kTimeout);
+}
+
+Rect WaylandSession::ClientOnScreen() { return compositor_.ContentOf(kAppId, form::kTitle); }
+
+Rect WaylandSession::ScreenInClient() { return {-origin_.x, -origin_.y, 1280, 1024}; }
+
+// The program's one window's title, whatever it is.
+std::string WaylandSession::FormCaption() {
+  const std::vector<std::string> titles = compositor_.TitlesOf(kAppId);
+  return titles.empty() ? "" : titles.front();
+}
+
+RgbImage WaylandSession::CaptureClient(const Rect& area) const { return screen_.Capture(area.MovedBy(origin_)); }
+
+void WaylandSession::FocusForm() {
+  compositor_.Command(std::string("[app_id=\"") + kAppId + "\" title=\"^" + form::kTitle + "$\"] focus");
+}
+
+void WaylandSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
+  for (Modifier modifier : modifiers) input_.PressKey(EvdevKey(modifier));
+  input_.PressKey(EvdevKey(key));
+  input_.ReleaseKey(EvdevKey(key));
+  for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) input_.ReleaseKey(EvdevKey(*it));
+}
+
+void WaylandSession::WaitUntilIdle() {
+  const pid_t pid = program_->Pid();
+  // Two round trips: the compositor has sent the program everything its
+  // input made.
+  input_.RoundTrip();
+  input_.RoundTrip();
+  const bool idle = WaitUntil(
+      [&] {
+        if (!program_->IsRunning()) return true;
+        if (!Sleeping(pid)) return false;
+        const std::string before = CpuNanoseconds(pid);
+        input_.RoundTrip();
+        input_.RoundTrip();
+        return Sleeping(pid) && CpuNanoseconds(pid) == before;
+      },
+      kTimeout, std::chrono::milliseconds(1));
+  if (!idle) throw std::runtime_error("the program did not go idle in time");
+}
+
+bool WaylandSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
+  WaitUntilIdle();
+  return WaitUntilShown(area, expected);
+}
+
+bool WaylandSession::RepaintWholeWindowAndWaitFor(const RgbImage& expected) {
+  const std::string window = std::string("[app_id=\"") + kAppId + "\" title=\"^" + form::kTitle + "$\"] ";
+  const Rect before = ClientOnScreen();
+  const Rect outer = compositor_.OuterOf(kAppId, form::kTitle);
+  const auto size = [&](int width, int height) {
+    compositor_.Command(window + "resize set width " + std::to_string(width) + " px height " +
+                        std::to_string(height) + " px");
+    WaitUntilIdle();
+  };
+  size(outer.width + 8, outer.height);
+  size(outer.width, outer.height);
+  // sway keeps a resized window's centre: put it back where it was.
+  compositor_.Command(window + "move absolute position " + std::to_string(outer.x) + " " + std::to_string(outer.y));
+  WaitUntilIdle();
+  if (!(ClientOnScreen() == before))
+    throw std::runtime_error("the window did not get its place and size back after the repaint's resize");
+  return WaitUntilShown(client_, expected);
+}
+
+bool WaylandSession::CatchUpShowing(const Rect& quietArea, const RgbImage& expected) {
+  WaitUntilIdle();
+  return WaitUntilShown(quietArea, expected);
+}
+
+}  // namespace e2e

@@ -1,0 +1,138 @@
+// What only the Wayland program shows: its window as the compositor lists
+// it, closing it there, and the choice of window system at start.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "FormLayout.h"
+#include "FormSession.h"
+#include "ProgramUnderTest.h"
+#include "SwayCompositor.h"
+#include "VirtualDisplay.h"
+#include "WaitUntil.h"
+#include "WaylandSession.h"
+#include "Windows.h"
+#include "XConnection.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr std::chrono::milliseconds kTimeout = ClientSession::kTimeout;
+const char* const kAppId = "org.quenstrel.Quenstrel";
+
+TEST(WaylandWindow, CarriesTheDesktopEntrysAppIdAndTheFormsTitle) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
+  const std::vector<std::string> titles = session.Compositor().TitlesOf(kAppId);
+  ASSERT_EQ(titles.size(), 1u) << "no window, or more than one, with the app_id " << kAppId;
+  EXPECT_EQ(titles.front(), form::kTitle);
+}
+
+TEST(WaylandWindow, ClosingItEndsTheProgramWithExitCode0) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
+  session.Compositor().Command(std::string("[app_id=\"") + kAppId + "\"] kill");
+  const auto status = session.Program().WaitForExit(kTimeout);
+  ASSERT_TRUE(status) << "the program still runs after its window was closed";
+  EXPECT_TRUE(status->exitedNormally) << *status;
+  EXPECT_EQ(status->code, 0) << session.ProgramReport();
+}
+
+// The caption is FreeType's rendering with fontconfig's settings for the
+// matched font, applied as Xft applies them, blended as X's Render
+// extension blends: Button1 looks the same as the X11 program's.
+TEST(WaylandWindow, Button1LooksAsOnX11) {
+  WaylandSession wayland(std::vector<std::string>{QUENSTREL_PROGRAM});
+  FormSession x11(std::string(QUENSTREL_PROGRAM));
+  const RgbImage onWayland = wayland.LookOfClient(form::kButton1), onX11 = x11.LookOfClient(form::kButton1);
+  int differing = 0;
+  for (int y = 0; y < onX11.Height(); ++y)
+    for (int x = 0; x < onX11.Width(); ++x) differing += onX11.At(x, y) != onWayland.At(x, y);
+  EXPECT_EQ(differing, 0) << "of " << onX11.Width() * onX11.Height() << " pixels of Button1";
+}
+
+// QUENSTREL_BACKEND=wayland where no compositor can be reached: one line on
+// standard error and a failure, as for a missing X display.
+struct CompositorSetting {
+  std::string name;
+  std::optional<std::string> waylandDisplay;  // nothing: unset
+  const char* says;
+};
+
+void PrintTo(const CompositorSetting& setting, std::ostream* out) { *out << setting.name; }
+
+class MissingCompositorTest : public ::testing::TestWithParam<CompositorSetting> {};
+
+TEST_P(MissingCompositorTest, PrintsOneLineAndFails) {
+  Environment environment = Environment::Inherited().Set("QUENSTREL_BACKEND", "wayland").Set("XDG_RUNTIME_DIR", "/tmp");
+  if (GetParam().waylandDisplay) environment.Set("WAYLAND_DISPLAY", *GetParam().waylandDisplay);
+  ProgramUnderTest program(std::string(QUENSTREL_PROGRAM), environment);
+  const auto status = program.WaitForExit(kTimeout);
+  ASSERT_TRUE(status) << "the program did not end";
+  const std::string errors = program.StandardError();
+  EXPECT_TRUE(status->exitedNormally) << *status;
+  EXPECT_EQ(status->code, 1) << "standard error: " << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "standard error: " << errors;
+  EXPECT_NE(errors.find(GetParam().says), std::string::npos) << "standard error: " << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, MissingCompositorTest,
+    ::testing::Values(CompositorSetting{"Unset", std::nullopt, "WAYLAND_DISPLAY is not set"},
+                      CompositorSetting{"Empty", std::string(), "WAYLAND_DISPLAY is not set"},
+                      CompositorSetting{"Unreachable", std::string("quenstrel-no-such-compositor"),
+                                        "no compositor answers at /tmp/quenstrel-no-such-compositor"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WindowSystemChoice, AnUnknownForcedWindowSystemIsOneLineAndAFailure) {
+  ProgramUnderTest program(std::string(QUENSTREL_PROGRAM), Environment::Inherited().Set("QUENSTREL_BACKEND", "xcb"));
+  const auto status = program.WaitForExit(kTimeout);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(status->code, 1);
+  EXPECT_EQ(program.StandardError(),
+            "QUENSTREL_BACKEND is 'xcb': it must be 'wayland' or 'x11' (or unset to choose by itself).\n");
+}
+
+// With an X display and a compositor both there, the program picks the
+// compositor, unless QUENSTREL_BACKEND says x11.
+class BothDisplays : public ::testing::Test {
+ protected:
+  bool ShowsOnX() {
+    std::optional<Window> found;
+    WaitUntil([&] { return (found = windows_.FindTopLevel(form::kTitle)).has_value() || !program_->IsRunning(); },
+              kTimeout);
+    return found.has_value();
+  }
+  bool ShowsOnWayland() {
+    return WaitUntil(
+        [&] { return compositor_.ContentOf(kAppId, form::kTitle).width > 0 || !program_->IsRunning(); }, kTimeout) &&
+           compositor_.ContentOf(kAppId, form::kTitle).width > 0;
+  }
+  void Start(const char* forced) {
+    Environment environment = compositor_.ForClients(Environment::Inherited()).Set("DISPLAY", display_.Name());
+    if (forced) environment.Set("QUENSTREL_BACKEND", forced);
+    program_.emplace(std::string(QUENSTREL_PROGRAM), environment);
+  }
+
+  VirtualDisplay display_;
+  XConnection connection_{display_.Name()};
+  Windows windows_{connection_.Get()};
+  SwayCompositor compositor_;
+  std::optional<ProgramUnderTest> program_;
+};
+
+TEST_F(BothDisplays, ThePickIsTheCompositor) {
+  Start(nullptr);
+  ASSERT_TRUE(ShowsOnWayland()) << program_->StandardError();
+  EXPECT_FALSE(windows_.FindTopLevel(form::kTitle).has_value()) << "a window on the X display too";
+}
+
+TEST_F(BothDisplays, X11WhenForced) {
+  Start("x11");
+  ASSERT_TRUE(ShowsOnX()) << program_->StandardError();
+  EXPECT_TRUE(compositor_.TitlesOf(kAppId).empty()) << "a window on the compositor too";
+}
+
+}  // namespace
