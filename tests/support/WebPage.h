@@ -53,8 +53,8 @@ class WebPage {
   // Pixels of the client canvas, `area` in its coordinates (which must lie
   // inside it): what the program drew, without elements over it.
   RgbImage ReadClientCanvas(const Rect& area);
-  // The rest of the first top-level window's client area: its child
-  // elements' places on the page.
+  // The rest of the first top-level window's client area: the places of
+  // its child windows (buttons, child canvases) on the page.
   std::vector<Rect> ClientChildren();
   // The viewport, in page coordinates.
   Rect Viewport();

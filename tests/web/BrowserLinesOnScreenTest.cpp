@@ -24,6 +24,7 @@
 #include "WebSession.h"
 
 using namespace e2e;
+using nlohmann::json;
 
 namespace {
 
@@ -206,5 +207,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"Phone", Device(390, 844, 3, true)},
                       ScreenCase{"TwiceAtFullSize", Ratio(2)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The canvas the page shows a scaled-down window through loses its pixels
+// when the browser drops its context: the window is painted again.
+TEST(BrowserShownCanvasTest, ALostContextPaintsTheWindowAgain) {
+  BrowserOptions narrow;
+  narrow.windowWidth = 600;
+  narrow.windowHeight = 700;
+  WebSession session(Quenstrel(), narrow);
+  Browser& page = session.Page().Driver();
+  ASSERT_TRUE(page.Evaluate("!!document.querySelector('canvas.qs-shown')").get<bool>())
+      << "no canvas of device pixels at a scale of " << session.Scale();
+  const int paints = session.Page().Paints();
+  page.Evaluate("(() => { const shown = document.querySelector('canvas.qs-shown');"
+                " shown.getContext('2d').clearRect(0, 0, shown.width, shown.height);"
+                " shown.dispatchEvent(new Event('contextrestored')); return true; })()");
+  EXPECT_TRUE(WaitUntil([&] { return session.Page().Paints() > paints; }, Browser::kTimeout));
+  // The picture is back on screen: its first pixel's row is not empty.
+  const json shownPixel = page.Evaluate(
+      "(() => { const shown = document.querySelector('canvas.qs-shown'); const k = shown.width / 688;"
+      " return [...shown.getContext('2d').getImageData(Math.floor(400 * k), Math.floor(100 * k), 1, 1).data]; })()");
+  EXPECT_EQ(shownPixel[3].get<int>(), 255) << "the shown canvas holds nothing after the paint: " << shownPixel;
+}
 
 }  // namespace

@@ -45,6 +45,11 @@ var LibraryQuenstrelPageShown = {
         state.canvas.parentNode.insertBefore(canvas, state.canvas);
         shown = state.shown = {canvas: canvas, context: null};
         state.canvas.style.opacity = '0';
+        // A restored 2D context has lost its pixels: the window repaints.
+        canvas.addEventListener('contextrestored', QS.guarded(function() {
+          shown.fill = undefined;
+          QS.paint(state.handle);
+        }));
       }
       shown.canvas.width = width;
       shown.canvas.height = height;

@@ -73,7 +73,7 @@ var LibraryQuenstrelPageWindows = {
       // a canvas in memory answers at once, and draws a drag step with less
       // work than one on the GPU, which the browser must also pace.
       var context = canvas.getContext('2d', {willReadFrequently: true});
-      var state = {canvas: canvas, context: context, topLevel: topLevel, children: [],
+      var state = {handle: handle, canvas: canvas, context: context, topLevel: topLevel, children: [],
                    width: width, height: height, lastPointerId: 1};
       QS.windows[handle] = state;
       QSInput.listen(handle, state);
