@@ -86,35 +86,64 @@ INSTANTIATE_TEST_SUITE_P(, OrcaWindowComesUpTest,
                                                                                          : "UnderOpenbox";
                          });
 
-// KP_Enter is Orca's where-am-I: Orca answers it and keeps it, so it never
-// clicks "Draw Lines" (it would, as Enter does, if it reached the program).
-TEST_F(OrcaTest, WhereAmIIsAnsweredByOrcaAndDrawsNothing) {
-  ScreenReaderSession& session = StartForm();
-  session.TypeKey(XK_KP_Enter);
-  EXPECT_TRUE(session.Hears({"Draw Lines push button"})) << "where-am-I got no answer";
+// Orca's own commands, answered by Orca and kept from the program: none of
+// them may click "Draw Lines" (KP_Enter and Return would, as Enter does,
+// if they reached it).
+struct OrcaCommand {
+  std::string name;
+  ScreenReaderSession::KeyboardLayout layout;
+  KeySym key;
+  std::vector<KeySym> modifiers;
+  std::string answer;
+};
+
+void PrintTo(const OrcaCommand& command, std::ostream* out) { *out << command.name; }
+
+class OrcaCommandTest : public OrcaTest, public ::testing::WithParamInterface<OrcaCommand> {};
+
+TEST_P(OrcaCommandTest, IsAnsweredByOrcaAndDrawsNothing) {
+  const OrcaCommand& command = GetParam();
+  ScreenReaderSession& session = StartForm(command.layout);
+  session.TypeKey(command.key, command.modifiers);
+  EXPECT_TRUE(session.Hears({command.answer})) << "no answer";
   WaitUntilProgramCaughtUp(kApplication);
-  EXPECT_FALSE(SceneDrawn()) << "the where-am-I key reached the program and clicked \"Draw Lines\"";
+  EXPECT_FALSE(SceneDrawn()) << "the command's key reached the program and clicked \"Draw Lines\"";
 }
 
-// In Orca's laptop layout where-am-I is Caps Lock+Return, a chord of
-// Orca's modifier: answered, and kept from the program (Return alone
-// would click "Draw Lines").
-TEST_F(OrcaTest, WhereAmIChordOfTheLaptopLayoutIsAnsweredAndDrawsNothing) {
-  ScreenReaderSession& session = StartForm(ScreenReaderSession::KeyboardLayout::Laptop);
-  session.TypeKey(XK_Return, {XK_Caps_Lock});
-  EXPECT_TRUE(session.Hears({"Draw Lines push button"})) << "where-am-I got no answer";
-  WaitUntilProgramCaughtUp(kApplication);
-  EXPECT_FALSE(SceneDrawn()) << "Caps Lock+Return reached the program and clicked \"Draw Lines\"";
-}
+INSTANTIATE_TEST_SUITE_P(
+    , OrcaCommandTest,
+    ::testing::Values(
+        OrcaCommand{"WhereAmI", ScreenReaderSession::KeyboardLayout::Desktop, XK_KP_Enter, {}, "Draw Lines push button"},
+        OrcaCommand{"WindowTitle", ScreenReaderSession::KeyboardLayout::Desktop, XK_KP_Enter, {XK_Insert}, "Form1"},
+        // A chord of Orca's modifier, Caps Lock in the laptop layout.
+        OrcaCommand{"WhereAmIOfTheLaptopLayout", ScreenReaderSession::KeyboardLayout::Laptop, XK_Return,
+                    {XK_Caps_Lock}, "Draw Lines push button"}),
+    [](const auto& info) { return info.param.name; });
 
-// Space is not Orca's: echoed, then passed on to the button, which draws.
-TEST_F(OrcaTest, SpaceIsEchoedAndDrawsTheScene) {
+// Keys that are not Orca's are echoed, then passed on: Space and Return
+// click the focused button, which draws the scene.
+struct PassedKey {
+  std::string name;
+  KeySym key;
+  std::string echo;
+};
+
+void PrintTo(const PassedKey& key, std::ostream* out) { *out << key.name; }
+
+class OrcaPassedKeyTest : public OrcaTest, public ::testing::WithParamInterface<PassedKey> {};
+
+TEST_P(OrcaPassedKeyTest, IsEchoedAndDrawsTheScene) {
   ScreenReaderSession& session = StartForm();
   ASSERT_FALSE(SceneDrawn());
-  session.TypeKey(XK_space);
-  EXPECT_TRUE(session.Hears({"space"}));
-  EXPECT_TRUE(WaitForScene()) << "Space did not click \"Draw Lines\"";
+  session.TypeKey(GetParam().key);
+  EXPECT_TRUE(session.Hears({GetParam().echo}));
+  EXPECT_TRUE(WaitForScene()) << "the key did not click \"Draw Lines\"";
 }
+
+INSTANTIATE_TEST_SUITE_P(, OrcaPassedKeyTest,
+                         ::testing::Values(PassedKey{"Space", XK_space, "space"},
+                                           PassedKey{"Return", XK_Return, "return"}),
+                         [](const auto& info) { return info.param.name; });
 
 // Back from another program's window, Orca says the window and the
 // focused button again: the frame's activation goes out before the focus.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -85,5 +86,9 @@ class ScreenReaderSession {
   std::vector<std::unique_ptr<e2e::ChildProcess>> programs_;
   Window window_ = None;
 };
+
+inline void PrintTo(ScreenReaderSession::WindowManager windowManager, std::ostream* out) {
+  *out << (windowManager == ScreenReaderSession::WindowManager::Openbox ? "openbox" : "no window manager");
+}
 
 }  // namespace a11y
