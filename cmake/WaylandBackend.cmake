@@ -25,8 +25,13 @@ foreach(protocol stable/xdg-shell/xdg-shell unstable/xdg-decoration/xdg-decorati
 endforeach()
 
 enable_language(C)
+# The protocols' client code, for the backend and for bench/'s raw client.
+add_library(wayland_client_protocols OBJECT ${wayland_protocol_sources})
+target_include_directories(wayland_client_protocols PUBLIC ${wayland_protocol_dir})
+target_link_libraries(wayland_client_protocols PUBLIC PkgConfig::WAYLAND_BACKEND)
+
 file(GLOB wayland_backend_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/backend/wayland/*.cpp)
-add_library(toolkit_backend_wayland OBJECT ${wayland_backend_sources} ${wayland_protocol_sources})
+add_library(toolkit_backend_wayland OBJECT ${wayland_backend_sources})
 target_include_directories(toolkit_backend_wayland PRIVATE backend/wayland backend/linux ${wayland_protocol_dir}
   # Window-system neutral helpers the browser backend also draws with:
   # the layer's line rule and cutting child windows out of a rectangle.

@@ -1,10 +1,14 @@
-// check_installed_program <program> <wm-class> <icon.png>
+// check_installed_program <program> <wm-class> <icon.png> <app-id>
 //
 // What scripts/check-package asks of the installed program, run twice on a
 // private virtual X server: its window "Form1" appears with the menu entry's
 // window class and the installed icon; "Draw Lines" paints both lines; and
-// each time closing the window ends it with exit code 0. Prints each check
-// as it passes; the first that fails ends the run with exit code 1.
+// each time closing the window ends it with exit code 0. Then once more on
+// a private headless Wayland compositor (sway): the window "Form1" with the
+// menu entry's name as its app_id (how a compositor finds its icon), "Draw
+// Lines" paints both lines, closing it ends it with exit code 0. Prints
+// each check as it passes; the first that fails ends the run with exit
+// code 1.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,6 +26,7 @@
 #include "FormSession.h"
 #include "ProgramUnderTest.h"
 #include "VirtualDisplay.h"
+#include "WaylandSession.h"
 #include "Windows.h"
 #include "XConnection.h"
 
@@ -133,16 +138,31 @@ void CheckDrawLines(const std::string& program) {
   CheckClosingEndsIt(session.Program(), session.DesktopActions(), session.Form());
 }
 
+void CheckOnWayland(const std::string& program, const std::string& appId) {
+  e2e::WaylandSession session(std::vector<std::string>{program});
+  const std::vector<std::string> titles = session.Compositor().TitlesOf(appId);
+  Check(titles.size() == 1 && titles.front() == e2e::form::kTitle,
+        "on Wayland its window \"" + std::string(e2e::form::kTitle) + "\" has the app_id " + appId);
+  session.ClickDrawLines();
+  Check(session.WaitForLines(e2e::form::kRedColumn, e2e::form::kBlueColumn),
+        "on Wayland \"Draw Lines\" painted the red and the blue line");
+  session.Compositor().Command("[app_id=\"" + appId + "\"] kill");
+  const auto status = session.Program().WaitForExit(e2e::FormSession::kTimeout);
+  Check(status && status->exitedNormally && status->code == 0,
+        "on Wayland closing the window ended the program with exit code 0");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: check_installed_program <program> <wm-class> <icon.png>\n";
+  if (argc != 5) {
+    std::cerr << "usage: check_installed_program <program> <wm-class> <icon.png> <app-id>\n";
     return 2;
   }
   try {
     CheckWindowIdentity(argv[1], argv[2], argv[3]);
     CheckDrawLines(argv[1]);
+    CheckOnWayland(argv[1], argv[4]);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "check_installed_program: " << error.what() << '\n';

@@ -91,7 +91,7 @@ SwayCompositor::SwayCompositor(int scale) {
                     "focus_follows_mouse no\n"
                     "xwayland disable\n"
                     "seat * xcursor_theme " + kCursorTheme + " 24\n"
-                    "for_window [app_id=\"org.quenstrel.Quenstrel\"] floating enable\n");
+                    "for_window [app_id=\".*\"] floating enable\n");
   Environment environment;
   environment.Set("PATH", "/usr/bin:/bin")
       .Set("HOME", base)

@@ -2,11 +2,10 @@
 
 #include <linux/input-event-codes.h>
 
-#include <fstream>
 #include <stdexcept>
 
 #include "FormLayout.h"
-#include "ProcessFigures.h"
+#include "ClientIdle.h"
 #include "WaitUntil.h"
 
 namespace e2e {
@@ -33,17 +32,6 @@ unsigned EvdevKey(Modifier modifier) {
   }
   throw std::invalid_argument("no such modifier");
 }
-
-// The process's CPU time in clock ticks from schedstat (nanoseconds), the
-// finest the kernel tells.
-std::string CpuNanoseconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  std::string first;
-  in >> first;
-  return first;
-}
-
-bool Sleeping(pid_t pid) { return ProcessState(pid) == 'S'; }
 
 }  // namespace
 
@@ -110,22 +98,8 @@ void WaylandSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
 }
 
 void WaylandSession::WaitUntilIdle() {
-  const pid_t pid = program_->Pid();
-  // Two round trips: the compositor has sent the program everything its
-  // input made.
-  input_.RoundTrip();
-  input_.RoundTrip();
-  const bool idle = WaitUntil(
-      [&] {
-        if (!program_->IsRunning()) return true;
-        if (!Sleeping(pid)) return false;
-        const std::string before = CpuNanoseconds(pid);
-        input_.RoundTrip();
-        input_.RoundTrip();
-        return Sleeping(pid) && CpuNanoseconds(pid) == before;
-      },
-      kTimeout, std::chrono::milliseconds(1));
-  if (!idle) throw std::runtime_error("the program did not go idle in time");
+  if (!WaitUntilClientIdle(program_->Pid(), input_, kTimeout))
+    throw std::runtime_error("the program did not go idle in time");
 }
 
 bool WaylandSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
