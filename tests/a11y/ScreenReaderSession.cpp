@@ -189,14 +189,17 @@ void ScreenReaderSession::StopOrca() {
 }
 
 Window ScreenReaderSession::StartProgram(const std::string& executable, const std::string& title) {
-  if (!programErrors_) programErrors_ = std::make_unique<e2e::TemporaryFile>("orca-program");
-  programs_.push_back(std::make_unique<e2e::ChildProcess>(std::vector<std::string>{executable},
-                                                          e2e::Environment::Inherited(),
-                                                          e2e::ChildOutput{"/dev/null", programErrors_->Path()}));
+  Launch({executable});
   e2e::Windows windows(X());
   Window window = windows.WaitForTopLevel(title, kTimeout);
   if (!window_) window_ = window;
   return window;
+}
+
+void ScreenReaderSession::Launch(const std::vector<std::string>& command) {
+  if (!programErrors_) programErrors_ = std::make_unique<e2e::TemporaryFile>("orca-program");
+  programs_.push_back(std::make_unique<e2e::ChildProcess>(command, e2e::Environment::Inherited(),
+                                                          e2e::ChildOutput{"/dev/null", programErrors_->Path()}));
 }
 
 void ScreenReaderSession::ForgetSpeech() { speechMark_ = ReadWhole(dir_ + "/speech.txt").size(); }

@@ -46,6 +46,9 @@ class ScreenReaderSession {
   // is shown; throws std::runtime_error if it is not. The first program
   // started is the one ProgramWindow and ClientPixel look at.
   Window StartProgram(const std::string& executable, const std::string& title);
+  // Starts a program with arguments (a browser and its page) without
+  // waiting for a window of it.
+  void Launch(const std::vector<std::string>& command);
   Window ProgramWindow() const { return window_; }
 
   // Hears and Heard look at what is said after this call only.

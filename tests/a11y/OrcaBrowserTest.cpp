@@ -1,0 +1,74 @@
+// The browser program with Orca: Chromium shows the page on the session's
+// display and serves its accessibility tree on the bus, and Orca reads it
+// as it reads any page: the form, its picture and its button, and nothing
+// it would call "clickable" but the button (which a press on the drawing
+// area's listeners would otherwise invite, with an Enter that does nothing).
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ScreenReaderSession.h"
+#include "StaticServer.h"
+
+using a11y::ScreenReaderSession;
+
+namespace {
+
+// A browser profile of the case's own, removed afterwards.
+class ProfileFolder {
+ public:
+  ProfileFolder() {
+    char pattern[] = "/tmp/orca-browser-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    path_ = pattern;
+  }
+  ~ProfileFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<std::string> BrowserShowing(const std::string& url, const std::string& profile) {
+  std::vector<std::string> command{"/usr/bin/chromium", "--user-data-dir=" + profile,
+                                   "--force-renderer-accessibility", "--no-first-run", "--disable-gpu",
+                                   "--disable-background-networking", "--disable-component-update",
+                                   "--disable-sync", "--password-store=basic", "--app=" + url};
+  // Chromium will not start as root with its sandbox; the project's users are not root.
+  if (geteuid() == 0) command.insert(command.begin() + 1, "--no-sandbox");
+  return command;
+}
+
+TEST(OrcaBrowser, ReadsThePageAsAPlainPageWithOnlyTheButtonToPress) {
+  e2e::StaticServer server(QUENSTREL_WEB_DIR);
+  ProfileFolder profile;
+  std::optional<ScreenReaderSession> session;
+  session.emplace(ScreenReaderSession::WindowManager::Openbox);
+  session->Launch(BrowserShowing(server.Url("index.html"), profile.Path()));
+  ASSERT_TRUE(session->Hears({"Finished loading " QUENSTREL_PAGE_TITLE}))
+      << "Orca did not hear the page load; it said:\n" << session->Heard() << session->Report();
+  // Orca's browse mode, line by line from the top: the button, then the
+  // drawing area as an image, and nothing announced as clickable.
+  session->ForgetSpeech();
+  session->TypeKey(XK_Home, {XK_Control_L});
+  for (int line = 0; line < 3; ++line) session->TypeKey(XK_Down);
+  EXPECT_TRUE(session->Hears({"Draw Lines"}) && session->Hears({"push button"})) << "it said:\n" << session->Heard();
+  // The image's whole line is one utterance: "clickable" would be in it.
+  ASSERT_TRUE(session->Hears({"Form1 drawing area image"})) << "it said:\n" << session->Heard();
+  EXPECT_EQ(session->Heard().find("clickable"), std::string::npos) << "it said:\n" << session->Heard();
+}
+
+}  // namespace
