@@ -128,12 +128,16 @@ void WaylandWindowSystem::KeyboardKeymap(int fd, std::uint32_t size) {
     FKeyState = xkb_state_new(keymap);
 }
 
-void WaylandWindowSystem::KeyboardEnter(wl_surface* surface) { FKeyboardTop = FindTop(surface); }
+void WaylandWindowSystem::KeyboardEnter(wl_surface* surface) {
+    FKeyboardTop = FindTop(surface);
+    if (FKeyboardTop && FAccessibility) FAccessibility->WindowFocus(FKeyboardTop->Id, true);
+}
 
 void WaylandWindowSystem::KeyboardLeave(wl_surface* surface) {
     Window* top = FindTop(surface);
     if (!top) return;
     if (FKeyboardTop == top) FKeyboardTop = nullptr;
+    if (FAccessibility) FAccessibility->WindowFocus(top->Id, false);
     TWindowEvent event;
     event.Kind = TEventKind::FocusLost;
     event.Window = top->Id;
@@ -142,6 +146,8 @@ void WaylandWindowSystem::KeyboardLeave(wl_surface* surface) {
 
 void WaylandWindowSystem::KeyboardKey(std::uint32_t time, std::uint32_t key, bool pressed) {
     if (!FKeyboardTop || !FKeyState) return;
+    // A screen reader sees the key first, and may keep it.
+    if (FAccessibility && FAccessibility->KeyConsumed(AccessibleKey(FKeyState, key, pressed, time))) return;
     TWindowEvent event;
     event.Kind = pressed ? TEventKind::KeyDown : TEventKind::KeyUp;
     event.Window = FKeyboardTop->Id;

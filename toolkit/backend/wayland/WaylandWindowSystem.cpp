@@ -27,10 +27,8 @@ std::unique_ptr<TWindowSystem> OpenWaylandWindowSystem() {
 WaylandWindowSystem::WaylandWindowSystem(wl_display* display)
     : FDisplay(display),
       FRouting([this](TPoint point, TPoint& origin) { return HitTest(point, origin); },
-               [this](PointerRouting::Window id) {
-                   Window* window = Find(id);
-                   return window ? TPoint{window->Bounds.Left, window->Bounds.Top} : TPoint{};
-               }) {
+               [this](PointerRouting::Window id) { return OriginOf(id); }),
+      FAccessibilityHost(display, [this](TNativeWindow id) { return OriginOf(id); }) {
     FBufferQueue = wl_display_create_queue(FDisplay);
     FRegistry = wl_display_get_registry(FDisplay);
     wl_registry_add_listener(FRegistry, &kRegistryListener, this);
@@ -43,9 +41,11 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display)
         throw EWindowSystemUnavailable(std::string("The Wayland compositor offers no ") + missing +
                                        ", so no window can be shown there.");
     }
+    FAccessibility = OnDemandAccessibility::OpenIfBusReachable(FAccessibilityHost);
 }
 
 WaylandWindowSystem::~WaylandWindowSystem() {
+    FAccessibility.reset();
     if (!FDisplay) return;
     while (!FWindows.empty()) {
         auto it = FWindows.begin();
@@ -133,6 +133,11 @@ TSize WaylandWindowSystem::ScreenSize() {
 
 void WaylandWindowSystem::Push(TWindowEvent event) { FEvents.Push(event); }
 
+TPoint WaylandWindowSystem::OriginOf(TNativeWindow id) {
+    Window* window = Find(id);
+    return window ? TPoint{window->Bounds.Left, window->Bounds.Top} : TPoint{};
+}
+
 void WaylandWindowSystem::ConnectionLost() {
     int error = FDisplay ? wl_display_get_error(FDisplay) : 0;
     std::fprintf(stderr, "Lost the connection to the Wayland compositor (%s); the program ends.\n",
@@ -163,9 +168,29 @@ void WaylandWindowSystem::DispatchQueued() {
     }
 }
 
+bool WaylandWindowSystem::AwaitInputServingBus() {
+    for (;;) {
+        DispatchQueued();
+        if (!FEvents.IsEmpty()) return true;
+        if (FAccessibility->HasAction()) return false;
+        Flush();
+        if (!FAccessibility->WaitServingBus()) return true;  // no bridge: the loop's poll waits
+        pollfd fd{wl_display_get_fd(FDisplay), POLLIN, 0};
+        if (poll(&fd, 1, 0) > 0) return true;
+    }
+}
+
 void WaylandWindowSystem::WaitAndDispatch() {
     DispatchQueued();
     while (FEvents.IsEmpty()) {
+        if (FAccessibility && !AwaitInputServingBus()) {
+            if (TAccessibleNode* action = FAccessibility->TakeAction())
+                if (FSink) FSink->HandleAccessibleAction(*action);
+            FAccessibility->ReportChanges();
+            CommitChanges();
+            return;
+        }
+        if (!FEvents.IsEmpty()) break;
         while (wl_display_prepare_read(FDisplay) != 0) DispatchQueued();
         Flush();
         pollfd fd{wl_display_get_fd(FDisplay), static_cast<short>(POLLIN | (FFlushWaits ? POLLOUT : 0)), 0};
@@ -182,5 +207,9 @@ void WaylandWindowSystem::WaitAndDispatch() {
     }
     TWindowEvent event = FEvents.Pop();
     if (FSink) FSink->HandleWindowEvent(event);
+    if (FAccessibility) {
+        if (event.Kind == TEventKind::Paint) FAccessibility->FramePainted();
+        FAccessibility->ReportChanges();
+    }
     CommitChanges();
 }

@@ -12,7 +12,9 @@
 #include "EventRing.h"
 #include "PixelCanvas.h"
 #include "PointerRouting.h"
+#include "OnDemandAccessibility.h"
 #include "ShmBuffers.h"
+#include "WaylandAccessibilityHost.h"
 #include "WaylandFonts.h"
 #include "WindowSystem.h"
 
@@ -89,6 +91,8 @@ public:
     // Wayland has no error box of its own: the layer shows one.
     bool ShowSystemErrorBox(TNativeWindow, const std::string&, const std::string&) override { return false; }
 
+    TAccessibility* Accessibility() override { return FAccessibility.get(); }
+
     // Called by the protocol listeners (WaylandListeners.cpp).
     void AddGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void SeatCapabilities(std::uint32_t capabilities);
@@ -142,6 +146,7 @@ private:
     };
 
     Window* Find(TNativeWindow id);
+    TPoint OriginOf(TNativeWindow id);  // in its top-level's client area
     Window* FindTop(wl_surface* surface);
     Window* FindTop(xdg_toplevel* toplevel);
     void Forget(Window& window);
@@ -157,6 +162,9 @@ private:
     void Commit(Window& top);
     void Flush();
     void DispatchQueued();
+    // Serves the accessibility bus until the compositor has sent something
+    // (true) or an assistive technology's action is queued (false).
+    bool AwaitInputServingBus();
     [[noreturn]] void ConnectionLost();
     PointerRouting::Window HitTest(TPoint point, TPoint& origin);
     TShiftState Shift() const;
@@ -192,6 +200,9 @@ private:
     std::uint32_t FLastPointerTime = 0;  // an entry carries no time: the last event's stands
     Window* FKeyboardTop = nullptr;
     PointerRouting FRouting;
+    WaylandAccessibilityHost FAccessibilityHost;
+    // Made only where an accessibility bus can be reached.
+    std::unique_ptr<OnDemandAccessibility> FAccessibility;
 };
 
 template <class Draw>
