@@ -86,7 +86,9 @@ SwayCompositor::SwayCompositor(int scale) {
     throw std::runtime_error("cannot make sway's runtime folder " + runtimeDir_ + ": " + std::strerror(errno));
   MakeCursorTheme(base);
   const std::string config = base + "/config";
-  Write(config, "output HEADLESS-1 resolution 1280x1024 position 0 0 scale " + std::to_string(scale) +
+  // The same logical size at every scale: 1280 x 1024.
+  Write(config, "output HEADLESS-1 resolution " + std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) +
+                    " position 0 0 scale " + std::to_string(scale) +
                     "\n"
                     "focus_follows_mouse no\n"
                     "xwayland disable\n"

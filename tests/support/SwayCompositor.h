@@ -12,7 +12,8 @@
 namespace e2e {
 
 // A private headless sway (wlroots' headless backend, pixman, one output
-// of 1280 x 1024 at the given scale), never the user's compositor. sway
+// of 1280 x 1024 logical pixels at the given integer scale), never the
+// user's compositor. sway
 // refuses to run as root, so it runs as the user nobody, in a runtime
 // folder of its own (made here, mode 700), whose sockets root's clients
 // may use. Its cursor theme is an invisible one of the tests' own: wlroots

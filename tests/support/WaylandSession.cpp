@@ -38,8 +38,8 @@ unsigned EvdevKey(Modifier modifier) {
 WaylandSession::WaylandSession(const ProgramFiles& program)
     : WaylandSession(std::vector<std::string>{program.native}) {}
 
-WaylandSession::WaylandSession(const std::vector<std::string>& command)
-    : input_(compositor_), screen_(compositor_) {
+WaylandSession::WaylandSession(const std::vector<std::string>& command, int scale)
+    : compositor_(scale), input_(compositor_), screen_(compositor_) {
   program_.emplace(command, compositor_.ForClients(Environment::Inherited()));
   AwaitForm();
 }

@@ -24,7 +24,9 @@ class WaylandSession : public ClientSession {
   // Throws std::runtime_error (with the program's exit status and standard
   // error, if it ended) when the window is not shown in time.
   explicit WaylandSession(const ProgramFiles& program);
-  explicit WaylandSession(const std::vector<std::string>& command);
+  // On an output of the given integer scale: captures are then in device
+  // pixels, scale x scale of them a client pixel.
+  explicit WaylandSession(const std::vector<std::string>& command, int scale = 1);
 
   SwayCompositor& Compositor() { return compositor_; }
   VirtualInput& Input() { return input_; }

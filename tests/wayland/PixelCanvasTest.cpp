@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PixelCanvas.h"
+#include "WindowPicture.h"
 
 namespace {
 
@@ -73,6 +74,45 @@ TEST(PixelCanvas, CopyToBufferCopiesTheRectangleOnly) {
     EXPECT_EQ(buffer[6], 7u);
     EXPECT_EQ(buffer[4], 0u);
     EXPECT_EQ(buffer[1], 0u);
+}
+
+}  // namespace
+
+// At scale 2 every operation draws the client picture and, in device
+// pixels, the same as 2 x 2 blocks.
+namespace {
+
+bool DeviceMatchesClient(const WindowPicture& picture) {
+  const PixelCanvas& client = picture.Client();
+  const PixelCanvas& device = picture.Shown();
+  for (int y = 0; y < device.Height(); ++y)
+    for (int x = 0; x < device.Width(); ++x)
+      if (device.At(x, y) != client.At(x / 2, y / 2)) return false;
+  return true;
+}
+
+TEST(WindowPicture, AtScale2EachClientPixelIsABlock) {
+  WindowPicture picture(40, 30, kGrey, 2);
+  ASSERT_EQ(picture.Shown().Width(), 80);
+  picture.Fill({3, 4, 9, 7}, kRed, {0, 0, 8, 30});
+  const std::uint32_t image[] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+  picture.Copy(image, 3, {0, 0, 3, 2}, -1, 10, {0, 0, 40, 30});
+  picture.Line({20, 2}, {20, 25}, kBlue, {0, 5, 40, 20});
+  picture.Line({2, 28}, {30, 20}, kBlue, picture.Client().Bounds());
+  EXPECT_TRUE(DeviceMatchesClient(picture));
+  EXPECT_EQ(picture.Client().At(7, 5), kRed);
+  EXPECT_EQ(picture.Client().At(8, 5), kGrey) << "outside the clip";
+  EXPECT_EQ(picture.Client().At(0, 10), 2u) << "the image's part left of the picture is cut";
+  EXPECT_EQ(picture.Client().At(20, 4), kGrey);
+  EXPECT_EQ(picture.Client().At(20, 19), kBlue);
+  EXPECT_EQ(picture.ToDevice({1, 2, 3, 4}).Right, 6);
+}
+
+TEST(WindowPicture, AtScale1ThereIsOnePicture) {
+  WindowPicture picture(10, 10, kGrey, 1);
+  picture.Fill({0, 0, 5, 5}, kRed, picture.Client().Bounds());
+  EXPECT_EQ(&picture.Shown(), &picture.Client());
+  EXPECT_EQ(picture.Shown().At(4, 4), kRed);
 }
 
 }  // namespace

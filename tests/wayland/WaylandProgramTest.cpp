@@ -9,6 +9,7 @@
 
 #include "FormLayout.h"
 #include "FormSession.h"
+#include "PictureFile.h"
 #include "ProgramUnderTest.h"
 #include "SwayCompositor.h"
 #include "VirtualDisplay.h"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kTimeout = ClientSession::kTimeout;
 const char* const kAppId = "org.quenstrel.Quenstrel";
+
+RgbImage QuenstrelPicture() { return ReadPictureFile(std::string(QUENSTREL_RESOURCES_DIR) + "/Quenstrel0.bmp"); }
 
 TEST(WaylandWindow, CarriesTheDesktopEntrysAppIdAndTheFormsTitle) {
   WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
@@ -51,6 +54,56 @@ TEST(WaylandWindow, Button1LooksAsOnX11) {
   for (int y = 0; y < onX11.Height(); ++y)
     for (int x = 0; x < onX11.Width(); ++x) differing += onX11.At(x, y) != onWayland.At(x, y);
   EXPECT_EQ(differing, 0) << "of " << onX11.Width() * onX11.Height() << " pixels of Button1";
+}
+
+// At an output scale of 2 the buffers are at the device's resolution: the
+// picture and the lines are exact blocks of 2 x 2 device pixels, and the
+// caption is drawn at the device's resolution, not blown up.
+bool IsBlock(const RgbImage& image, int x, int y) {
+  const Rgb c = image.At(x, y);
+  return image.At(x + 1, y) == c && image.At(x, y + 1) == c && image.At(x + 1, y + 1) == c;
+}
+
+TEST(WaylandWindow, AtScale2ThePictureIsBlocksAndTheCaptionIsDrawnFiner) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM}, 2);
+  const RgbImage image1 = session.CaptureClient(form::kImage1), picture = QuenstrelPicture();
+  ASSERT_EQ(image1.Width(), 2 * form::kImage1.width) << "captured at the output's scale";
+  int wrong = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      wrong += !(IsBlock(image1, 2 * x, 2 * y) && image1.At(2 * x, 2 * y) == picture.At(x, y));
+  EXPECT_EQ(wrong, 0) << "of Image1's pixels are no 2 x 2 block of their colour";
+
+  const RgbImage button = session.CaptureClient(form::kButton1);
+  int finer = 0;
+  for (int y = 0; y + 1 < button.Height(); y += 2)
+    for (int x = 0; x + 1 < button.Width(); x += 2) finer += !IsBlock(button, x, y);
+  EXPECT_GT(finer, 20) << "the caption is the client-pixel one blown up";
+
+  session.ClickDrawLines();
+  EXPECT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn)) << "no exact lines at scale 2";
+}
+
+// A new output scale gives the window new buffers and repaints it: the
+// scene is wiped as by any repaint.
+TEST(WaylandWindow, AScaleChangeRepaintsTheWindowAtTheNewScale) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
+  session.ClickDrawLines();
+  ASSERT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn));
+  session.Compositor().Command("output HEADLESS-1 resolution 2560x2048 scale 2");
+  const Rect redLine{form::kRedColumn, form::kLineFirstRow, 1, form::kLineLastRow - form::kLineFirstRow + 1};
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const RgbImage line = session.CaptureClient(redLine);
+        for (Rgb pixel : line.Pixels())
+          if (pixel == form::kPureRed) return false;
+        return line.Width() == 2;
+      },
+      kTimeout))
+      << "the red line still shows, or the window is not shown at scale 2";
+  const RgbImage image1 = session.CaptureClient(form::kImage1);
+  EXPECT_TRUE(IsBlock(image1, 0, 0) && IsBlock(image1, 100, 100)) << "Image1 is not drawn at the new scale";
+  EXPECT_TRUE(session.ProgramRunning());
 }
 
 // QUENSTREL_BACKEND=wayland where no compositor can be reached: one line on

@@ -31,6 +31,7 @@ public:
     TRect Bounds() const { return {0, 0, FWidth, FHeight}; }
     std::uint32_t At(int x, int y) const { return FPixels[std::size_t(y) * FWidth + x]; }
     const std::uint32_t* Row(int y) const { return FPixels.data() + std::size_t(y) * FWidth; }
+    std::uint32_t* Row(int y) { return FPixels.data() + std::size_t(y) * FWidth; }
 
     void Fill(const TRect& rect, std::uint32_t pixel, const TRect& clip);
     // Copies source's part with its top-left corner at (x, y).

@@ -20,7 +20,7 @@ void WaylandWindowSystem::FillRect(TNativeSurface surface, const TRect& rect, TC
     Window* window = Find(surface);
     if (!window || rect.IsEmpty()) return;
     const TRect target = rect.Offset(window->Bounds.Left, window->Bounds.Top);
-    PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    WindowPicture& canvas = window->Top->TopParts->Canvas;
     ForEachDrawablePart(*window, [&](const TRect& part) { canvas.Fill(target, PixelOf(color), part); });
     Changed(*window, target.Intersect(window->Bounds));
 }
@@ -35,7 +35,7 @@ void WaylandWindowSystem::DrawImage(TNativeSurface surface, TNativeImage imageId
     // A source reaching past the image draws only the image's part, where it lies.
     const int left = window->Bounds.Left + x + part.Left - source.Left;
     const int top = window->Bounds.Top + y + part.Top - source.Top;
-    PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    WindowPicture& canvas = window->Top->TopParts->Canvas;
     ForEachDrawablePart(*window,
                         [&](const TRect& clip) { canvas.Copy(image.Pixels.data(), image.Width, part, left, top, clip); });
     Changed(*window, Bounds(left, top, part.Width(), part.Height()).Intersect(window->Bounds));
@@ -46,7 +46,7 @@ void WaylandWindowSystem::DrawLine(TNativeSurface surface, TPoint from, TPoint t
     if (!window) return;
     const int dx = window->Bounds.Left, dy = window->Bounds.Top;
     const TPoint a{from.X + dx, from.Y + dy}, b{to.X + dx, to.Y + dy};
-    PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    WindowPicture& canvas = window->Top->TopParts->Canvas;
     ForEachDrawablePart(*window, [&](const TRect& clip) { canvas.Line(a, b, PixelOf(color), clip); });
     const TRect reach{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
     Changed(*window, reach.Intersect(window->Bounds));
@@ -56,10 +56,13 @@ void WaylandWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, i
                                      TColor color) {
     Window* window = Find(surface);
     if (!window) return;
-    PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    WindowPicture& canvas = window->Top->TopParts->Canvas;
     const int left = window->Bounds.Left + x, top = window->Bounds.Top + y;
-    ForEachDrawablePart(*window,
-                        [&](const TRect& clip) { FFonts.Draw(canvas, font, left, top, text, PixelOf(color), clip); });
+    ForEachDrawablePart(*window, [&](const TRect& clip) {
+        FFonts.Draw(canvas.ClientCanvas(), font, left, top, text, PixelOf(color), clip);
+        if (canvas.Scale() > 1)
+            FFonts.Draw(canvas.Device(), font, left, top, text, PixelOf(color), canvas.ToDevice(clip), canvas.Scale());
+    });
     // Glyphs may reach a little left of their cell and below it.
     const TSize extent = FFonts.Extent(font, text);
     const int slack = extent.Height;
@@ -70,7 +73,7 @@ void WaylandWindowSystem::DrawString(TNativeSurface surface, TNativeFont font, i
 TColor WaylandWindowSystem::ReadPixel(TNativeWindow id, int x, int y) {
     Window* window = Find(id);
     if (!window || x < 0 || y < 0 || x >= window->Bounds.Width() || y >= window->Bounds.Height()) return clInvalidPixel;
-    const PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    const PixelCanvas& canvas = window->Top->TopParts->Canvas.Client();
     const int cx = window->Bounds.Left + x, cy = window->Bounds.Top + y;
     if (cx >= canvas.Width() || cy >= canvas.Height()) return clInvalidPixel;
     return ColorOf(canvas.At(cx, cy));

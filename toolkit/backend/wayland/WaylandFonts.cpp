@@ -20,9 +20,13 @@ WaylandFonts::WaylandFonts() {
 
 WaylandFonts::~WaylandFonts() {
     AwaitConfiguration();
-    for (auto& font : FFonts)
-        if (font) FT_Done_Face(font->Face);
+    FFonts.clear();
     if (FLibrary) FT_Done_FreeType(FLibrary);
+}
+
+WaylandFonts::Font::~Font() {
+    Scaled.clear();
+    if (Face) FT_Done_Face(Face);
 }
 
 void WaylandFonts::AwaitConfiguration() {
@@ -98,23 +102,44 @@ TNativeFont WaylandFonts::Open(const TFontDescription& description) {
     if (!FLibrary && FT_Init_FreeType(&FLibrary) != 0) throw Exception(problem);
     MatchedFont matched;
     if (!Match(description, matched)) throw Exception(problem);
-    auto font = std::make_unique<Font>();
-    if (FT_New_Face(FLibrary, matched.File.c_str(), matched.Index, &font->Face) != 0) throw Exception(problem);
-    // As Xft: the pixel size as a character size at 72 dots per inch.
-    FT_Set_Char_Size(font->Face, 0, static_cast<FT_F26Dot6>(matched.PixelSize * 64.0), 0, 0);
-    font->LoadFlags = matched.LoadFlags;
-    font->Antialias = matched.Antialias;
-    font->Ascent = static_cast<int>(font->Face->size->metrics.ascender >> 6);
-    font->Descent = static_cast<int>(-(font->Face->size->metrics.descender >> 6));
+    std::unique_ptr<Font> font = Load(matched.File, matched.Index, matched.PixelSize, matched.LoadFlags, matched.Antialias);
+    if (!font) throw Exception(problem);
     FFonts.push_back(std::move(font));
     return reinterpret_cast<TNativeFont>(FFonts.back().get());
+}
+
+std::unique_ptr<WaylandFonts::Font> WaylandFonts::Load(const std::string& file, int index, double pixelSize,
+                                                       int loadFlags, bool antialias) {
+    auto font = std::make_unique<Font>();
+    if (FT_New_Face(FLibrary, file.c_str(), index, &font->Face) != 0) {
+        font->Face = nullptr;
+        return nullptr;
+    }
+    // As Xft: the pixel size as a character size at 72 dots per inch.
+    FT_Set_Char_Size(font->Face, 0, static_cast<FT_F26Dot6>(pixelSize * 64.0), 0, 0);
+    font->LoadFlags = loadFlags;
+    font->Antialias = antialias;
+    font->Ascent = static_cast<int>(font->Face->size->metrics.ascender >> 6);
+    font->Descent = static_cast<int>(-(font->Face->size->metrics.descender >> 6));
+    font->File = file;
+    font->Index = index;
+    font->PixelSize = pixelSize;
+    return font;
+}
+
+WaylandFonts::Font& WaylandFonts::ScaledBy(Font& font, int scale) {
+    for (auto& [s, scaled] : font.Scaled)
+        if (s == scale) return *scaled;
+    std::unique_ptr<Font> scaled = Load(font.File, font.Index, font.PixelSize * scale, font.LoadFlags, font.Antialias);
+    if (!scaled) return font;  // the file went away: the client-pixel glyphs, blown up
+    font.Scaled.emplace_back(scale, std::move(scaled));
+    return *font.Scaled.back().second;
 }
 
 void WaylandFonts::Close(TNativeFont handle) {
     auto* font = reinterpret_cast<Font*>(handle);
     auto it = std::find_if(FFonts.begin(), FFonts.end(), [&](const auto& f) { return f.get() == font; });
     if (it == FFonts.end()) return;
-    FT_Done_Face(font->Face);
     FFonts.erase(it);
 }
 
@@ -158,20 +183,21 @@ TSize WaylandFonts::Extent(TNativeFont handle, std::string_view text) {
 }
 
 void WaylandFonts::Draw(PixelCanvas& canvas, TNativeFont handle, int x, int y, std::string_view text,
-                        std::uint32_t pixel, const TRect& clip) {
+                        std::uint32_t pixel, const TRect& clip, int scale) {
     auto* font = reinterpret_cast<Font*>(handle);
+    Font& device = scale > 1 ? ScaledBy(*font, scale) : *font;
     int penX = x;
-    const int baseline = y + font->Ascent;
+    const int baseline = (y + font->Ascent) * scale;
     for (std::size_t pos = 0; pos < text.size();) {
         unsigned long code = ReadUtf8(text, pos);
         if (code == InvalidUtf8) {
             code = 0xFFFD;
             ++pos;
         }
-        const Glyph& glyph = GlyphFor(*font, code);
+        const Glyph& glyph = GlyphFor(device, code);
         if (glyph.Width > 0)
-            canvas.Blend({glyph.Width, glyph.Height, glyph.Width, glyph.Coverage.data()}, penX + glyph.Left,
+            canvas.Blend({glyph.Width, glyph.Height, glyph.Width, glyph.Coverage.data()}, penX * scale + glyph.Left,
                          baseline - glyph.Top, pixel, clip);
-        penX += glyph.Advance;
+        penX += GlyphFor(*font, code).Advance;  // the layout's, in client pixels
     }
 }

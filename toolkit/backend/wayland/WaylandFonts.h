@@ -7,6 +7,8 @@
 #include "WindowSystem.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -27,9 +29,12 @@ public:
     TNativeFont Open(const TFontDescription& description);
     void Close(TNativeFont font);
     TSize Extent(TNativeFont font, std::string_view text);
-    // Draws with the cell's top-left corner at (x, y).
+    // Draws with the cell's top-left corner at (x, y), in client pixels, on
+    // a canvas of scale x scale device pixels a client pixel (clip in its
+    // pixels): the glyphs rendered at the device's resolution, each where
+    // the client-pixel layout puts it.
     void Draw(PixelCanvas& canvas, TNativeFont font, int x, int y, std::string_view text, std::uint32_t pixel,
-              const TRect& clip);
+              const TRect& clip, int scale = 1);
 
 private:
     struct Glyph {
@@ -43,8 +48,16 @@ private:
         bool Antialias = true;
         int Ascent = 0, Descent = 0;
         std::unordered_map<unsigned long, Glyph> Glyphs;
+        std::string File;
+        int Index = 0;
+        double PixelSize = 0;
+        // The same font at device resolutions, by scale.
+        std::vector<std::pair<int, std::unique_ptr<Font>>> Scaled;
+        ~Font();
     };
     void AwaitConfiguration();
+    std::unique_ptr<Font> Load(const std::string& file, int index, double pixelSize, int loadFlags, bool antialias);
+    Font& ScaledBy(Font& font, int scale);
     const Glyph& GlyphFor(Font& font, unsigned long code);
 
     std::thread FLoader;

@@ -42,10 +42,15 @@ const wl_output_listener kOutputListener = {
     [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
         if (flags & WL_OUTPUT_MODE_CURRENT) Backend(data).OutputMode(width, height);
     },
-    [](void*, wl_output*) {},
+    [](void* data, wl_output*) { Backend(data).OutputDone(); },
     [](void* data, wl_output*, std::int32_t factor) { Backend(data).OutputScale(factor); },
     [](void*, wl_output*, const char*) {},
     [](void*, wl_output*, const char*) {},
+};
+
+const wl_surface_listener kSurfaceListener = {
+    [](void* data, wl_surface* surface, wl_output* output) { Backend(data).SurfaceEnter(surface, output); },
+    [](void* data, wl_surface* surface, wl_output* output) { Backend(data).SurfaceLeave(surface, output); },
 };
 
 const wl_pointer_listener kPointerListener = {

@@ -10,6 +10,7 @@ extern const wl_registry_listener kRegistryListener;
 extern const xdg_wm_base_listener kWmBaseListener;
 extern const wl_seat_listener kSeatListener;
 extern const wl_output_listener kOutputListener;
+extern const wl_surface_listener kSurfaceListener;
 extern const wl_pointer_listener kPointerListener;
 extern const wl_keyboard_listener kKeyboardListener;
 extern const xdg_surface_listener kXdgSurfaceListener;

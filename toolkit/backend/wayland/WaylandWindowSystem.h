@@ -11,6 +11,7 @@
 #include "DamageList.h"
 #include "EventRing.h"
 #include "PixelCanvas.h"
+#include "WindowPicture.h"
 #include "PointerRouting.h"
 #include "OnDemandAccessibility.h"
 #include "ShmBuffers.h"
@@ -97,7 +98,10 @@ public:
     void AddGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void SeatCapabilities(std::uint32_t capabilities);
     void OutputMode(int width, int height) { FOutputSize = {width, height}; }
-    void OutputScale(int scale) { FOutputScale = scale > 0 ? scale : 1; }
+    void OutputScale(int scale) { FPendingOutputScale = scale > 0 ? scale : 1; }
+    void OutputDone();
+    void SurfaceEnter(wl_surface* surface, wl_output* output);
+    void SurfaceLeave(wl_surface* surface, wl_output* output);
     void ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, bool stateChanged);
     void SurfaceConfigure(xdg_surface* surface, std::uint32_t serial);
     void ToplevelClose(xdg_toplevel* toplevel);
@@ -118,7 +122,9 @@ private:
         xdg_surface* XdgSurface = nullptr;
         xdg_toplevel* Toplevel = nullptr;
         zxdg_toplevel_decoration_v1* Decoration = nullptr;
-        PixelCanvas Canvas;
+        WindowPicture Canvas;        // client pixels, and device pixels at a scale above 1
+        int Scale = 1;               // the output's the surface is on
+        bool OnOutput = false;       // the surface entered the output
         ShmBuffers Buffers;
         DamageList Changed;          // since the last commit
         bool Shown = false;          // ShowWindow asked for it
@@ -158,6 +164,8 @@ private:
     void Push(TWindowEvent event);
     void PushPaint(Window& window);
     void ApplyConfigure(Window& top);
+    // A new size or scale: a new picture and buffers, the whole window repainted.
+    void Remake(Window& top, int width, int height, int scale);
     void CommitChanges();
     void Commit(Window& top);
     void Flush();
@@ -181,7 +189,7 @@ private:
     wl_keyboard* FKeyboard = nullptr;
     wl_output* FOutput = nullptr;
     TSize FOutputSize{};
-    int FOutputScale = 1;
+    int FOutputScale = 1, FPendingOutputScale = 1;
 
     xkb_context* FXkb = nullptr;
     xkb_keymap* FKeymap = nullptr;

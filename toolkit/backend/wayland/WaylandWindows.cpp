@@ -57,6 +57,7 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
     window->Background = params.Background;
     auto parts = std::make_unique<TopLevelParts>();
     parts->EraseBackground = params.EraseBackground;
+    parts->Scale = FOutputScale;  // where the compositor will most likely show it
     parts->Surface = wl_compositor_create_surface(FCompositor);
     parts->XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, parts->Surface);
     xdg_surface_add_listener(parts->XdgSurface, &kXdgSurfaceListener, this);
@@ -71,7 +72,8 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
         zxdg_toplevel_decoration_v1_add_listener(parts->Decoration, &kDecorationListener, this);
         zxdg_toplevel_decoration_v1_set_mode(parts->Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
-    parts->Canvas = PixelCanvas(window->Bounds.Width(), window->Bounds.Height(), PixelOf(params.Background));
+    wl_surface_add_listener(parts->Surface, &kSurfaceListener, this);
+    parts->Canvas = WindowPicture(window->Bounds.Width(), window->Bounds.Height(), PixelOf(params.Background), 1);
     window->TopParts = std::move(parts);
     TNativeWindow id = window->Id;
     FWindows.emplace(id, std::move(window));
@@ -114,7 +116,7 @@ void WaylandWindowSystem::ShowWindow(TNativeWindow id) {
     }
     UpdateHoles(*window->Parent);
     // As an X server does: the child's background, then a paint.
-    PixelCanvas& canvas = window->Top->TopParts->Canvas;
+    WindowPicture& canvas = window->Top->TopParts->Canvas;
     ForEachDrawablePart(*window, [&](const TRect& part) { canvas.Fill(part, PixelOf(window->Background), part); });
     Changed(*window, window->Bounds);
     if (window->Top->TopParts->Configured) PushPaint(*window);
@@ -144,7 +146,7 @@ void WaylandWindowSystem::DestroyWindow(TNativeWindow id) {
     if (parent && wasMapped) {
         // What the child covered shows its parent again, repainted there.
         UpdateHoles(*parent);
-        PixelCanvas& canvas = parent->Top->TopParts->Canvas;
+        WindowPicture& canvas = parent->Top->TopParts->Canvas;
         ForEachDrawablePart(*parent, [&](const TRect& part) {
             canvas.Fill(uncovered.Intersect(part), PixelOf(parent->Background), part);
         });
@@ -210,14 +212,7 @@ void WaylandWindowSystem::ApplyConfigure(Window& top) {
     parts.AckedUncommitted = true;
     if (!repaint) return;
     if (resized || !parts.Buffers.IsMade()) {
-        top.Bounds = {0, 0, width, height};
-        parts.Canvas = PixelCanvas(width, height, PixelOf(top.Background));
-        if (!parts.Buffers.Make(FShm, FBufferQueue, width, height)) ConnectionLost();
-        for (Window* child : top.Children)
-            if (child->Mapped)
-                ForEachDrawablePart(*child, [&](const TRect& part) {
-                    parts.Canvas.Fill(part, PixelOf(child->Background), part);
-                });
+        Remake(top, width, height, parts.Scale);
     } else if (parts.EraseBackground) {
         ForEachDrawablePart(top, [&](const TRect& part) { parts.Canvas.Fill(part, PixelOf(top.Background), part); });
     }
@@ -231,6 +226,52 @@ void WaylandWindowSystem::ApplyConfigure(Window& top) {
         Push(resize);
     }
     PushPaint(top);
+}
+
+void WaylandWindowSystem::Remake(Window& top, int width, int height, int scale) {
+    TopLevelParts& parts = *top.TopParts;
+    top.Bounds = {0, 0, width, height};
+    parts.Scale = scale;
+    parts.Canvas = WindowPicture(width, height, PixelOf(top.Background), scale);
+    if (!parts.Buffers.Make(FShm, FBufferQueue, width * scale, height * scale)) ConnectionLost();
+    wl_surface_set_buffer_scale(parts.Surface, scale);
+    for (Window* child : top.Children)
+        if (child->Mapped)
+            ForEachDrawablePart(*child, [&](const TRect& part) {
+                parts.Canvas.Fill(part, PixelOf(child->Background), part);
+            });
+    parts.Changed.Add(top.Bounds);
+}
+
+// The surface came onto the output (the one the backend binds): its
+// buffers take the output's scale. A new scale repaints the window.
+void WaylandWindowSystem::SurfaceEnter(wl_surface* surface, wl_output* output) {
+    Window* top = FindTop(surface);
+    if (!top || output != FOutput) return;
+    TopLevelParts& parts = *top->TopParts;
+    parts.OnOutput = true;
+    if (parts.Scale == FOutputScale) return;
+    parts.Scale = FOutputScale;
+    if (!parts.Configured) return;  // the first configure makes the picture at this scale
+    Remake(*top, top->Bounds.Width(), top->Bounds.Height(), FOutputScale);
+    PushPaint(*top);
+}
+
+void WaylandWindowSystem::SurfaceLeave(wl_surface* surface, wl_output* output) {
+    if (Window* top = FindTop(surface); top && output == FOutput) top->TopParts->OnOutput = false;
+}
+
+void WaylandWindowSystem::OutputDone() {
+    if (FPendingOutputScale == FOutputScale) return;
+    FOutputScale = FPendingOutputScale;
+    for (auto& [id, window] : FWindows) {
+        TopLevelParts* parts = window->TopParts.get();
+        if (!parts || !parts->OnOutput || parts->Scale == FOutputScale) continue;
+        parts->Scale = FOutputScale;
+        if (!parts->Configured) continue;
+        Remake(*window, window->Bounds.Width(), window->Bounds.Height(), FOutputScale);
+        PushPaint(*window);
+    }
 }
 
 void WaylandWindowSystem::ToplevelClose(xdg_toplevel* toplevel) {
@@ -268,11 +309,13 @@ void WaylandWindowSystem::Commit(Window& top) {
         parts.AckedUncommitted = false;
         return;
     }
-    wl_buffer* buffer = parts.Buffers.Prepare(parts.Canvas, parts.Changed);
+    DamageList device;  // the changes in the buffers' pixels
+    for (const TRect& rect : parts.Changed) device.Add(parts.Canvas.ToDevice(rect));
+    wl_buffer* buffer = parts.Buffers.Prepare(parts.Canvas.Shown(), device);
     parts.CommitWaits = buffer == nullptr;
     if (!buffer) return;
     wl_surface_attach(parts.Surface, buffer, 0, 0);
-    for (const TRect& rect : parts.Changed) wl_surface_damage_buffer(parts.Surface, rect.Left, rect.Top, rect.Width(), rect.Height());
+    for (const TRect& rect : device) wl_surface_damage_buffer(parts.Surface, rect.Left, rect.Top, rect.Width(), rect.Height());
     wl_surface_commit(parts.Surface);
     parts.Changed.Clear();
     parts.AckedUncommitted = false;
