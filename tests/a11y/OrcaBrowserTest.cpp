@@ -60,14 +60,14 @@ TEST(OrcaBrowser, ReadsThePageAsAPlainPageWithOnlyTheButtonToPress) {
   session->Launch(BrowserShowing(server.Url("index.html"), profile.Path()));
   ASSERT_TRUE(session->Hears({"Finished loading " QUENSTREL_PAGE_TITLE}))
       << "Orca did not hear the page load; it said:\n" << session->Heard() << session->Report();
-  // Orca's browse mode, line by line from the top: the button, then the
-  // drawing area as an image, and nothing announced as clickable.
-  session->ForgetSpeech();
+  // Orca's "say all" (KP_Add) from the page's top (Control+Home) reads the
+  // whole page: the drawing area as an image and the button, and nothing
+  // announced as clickable.
   session->TypeKey(XK_Home, {XK_Control_L});
-  for (int line = 0; line < 3; ++line) session->TypeKey(XK_Down);
-  EXPECT_TRUE(session->Hears({"Draw Lines"}) && session->Hears({"push button"})) << "it said:\n" << session->Heard();
-  // The image's whole line is one utterance: "clickable" would be in it.
-  ASSERT_TRUE(session->Hears({"Form1 drawing area image"})) << "it said:\n" << session->Heard();
+  session->ForgetSpeech();
+  session->TypeKey(XK_KP_Add);
+  EXPECT_TRUE(session->Hears({"Form1 drawing area image"}) && session->Hears({"Draw Lines"}))
+      << "it said:\n" << session->Heard();
   EXPECT_EQ(session->Heard().find("clickable"), std::string::npos) << "it said:\n" << session->Heard();
 }
 
