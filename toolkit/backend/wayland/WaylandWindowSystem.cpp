@@ -211,5 +211,8 @@ void WaylandWindowSystem::WaitAndDispatch() {
         if (event.Kind == TEventKind::Paint) FAccessibility->FramePainted();
         FAccessibility->ReportChanges();
     }
-    CommitChanges();
+    // What the events read so far drew is shown in one commit: every step
+    // is drawn, only what shows is merged (the first frame's paints of the
+    // form and its button are one frame).
+    if (FEvents.IsEmpty()) CommitChanges();
 }

@@ -73,7 +73,8 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
         zxdg_toplevel_decoration_v1_set_mode(parts->Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     }
     wl_surface_add_listener(parts->Surface, &kSurfaceListener, this);
-    parts->Canvas = WindowPicture(window->Bounds.Width(), window->Bounds.Height(), PixelOf(params.Background), 1);
+    parts->Canvas =
+        WindowPicture(window->Bounds.Width(), window->Bounds.Height(), PixelOf(params.Background), parts->Scale);
     window->TopParts = std::move(parts);
     TNativeWindow id = window->Id;
     FWindows.emplace(id, std::move(window));
@@ -232,7 +233,10 @@ void WaylandWindowSystem::Remake(Window& top, int width, int height, int scale) 
     TopLevelParts& parts = *top.TopParts;
     top.Bounds = {0, 0, width, height};
     parts.Scale = scale;
-    parts.Canvas = WindowPicture(width, height, PixelOf(top.Background), scale);
+    // The picture made with the window serves its first frame as it is.
+    const PixelCanvas& client = parts.Canvas.Client();
+    if (client.Width() != width || client.Height() != height || parts.Canvas.Scale() != scale)
+        parts.Canvas = WindowPicture(width, height, PixelOf(top.Background), scale);
     if (!parts.Buffers.Make(FShm, FBufferQueue, width * scale, height * scale)) ConnectionLost();
     wl_surface_set_buffer_scale(parts.Surface, scale);
     for (Window* child : top.Children)
