@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <optional>
+
 #include "DragFixture.h"
 #include "ProcessFigures.h"
 #include "WaitUntil.h"
@@ -40,7 +42,8 @@ class StoppedProcess {
 class MotionBurstTest : public DragFixture {};
 
 TEST_F(MotionBurstTest, EveryQueuedMotionIsOneDragStep) {
-  SKIP_UNLESS_ON_X();
+  const std::optional<pid_t> process = Session().ProgramProcess();
+  if (!process) GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyNotOnX;
   if (ThePlatform().mergesMotion)
     GTEST_SKIP() << "on " << ThePlatform().name << " " << ThePlatform().whyMotionsMerge;
   constexpr int kRow = 200;  // below Image1, above Button1: the capture alone brings the motions
@@ -49,11 +52,11 @@ TEST_F(MotionBurstTest, EveryQueuedMotionIsOneDragStep) {
   Perform(PressAt({form::kBlueColumn, kRow}));
 
   {
-    StoppedProcess stopped(XSession().Program().Pid());
+    StoppedProcess stopped(*process);
     ASSERT_TRUE(stopped.WaitUntilStopped()) << "the program did not stop";
-    for (int x = form::kBlueColumn + 1; x <= pastImage1; ++x)
-      XSession().Input().MoveTo(XSession().ToRoot(Point{x, kRow}));
-    XSession().Input().Release(MouseButton::Left);
+    for (int x = form::kBlueColumn + 1; x <= pastImage1; ++x) Session().QueueMoveTo(Point{x, kRow});
+    Session().FlushInput();
+    Session().Release(MouseButton::Left);
     EXPECT_TRUE(ShowsNow(Lines(form::kRedColumn, form::kBlueColumn)))
         << "the stopped program drew: the motions did not pile up";
     stopped.Continue();

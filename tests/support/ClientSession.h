@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,10 @@ class ClientSession {
   // The pointer: every call is one event the program gets (or, outside its
   // window and without a capture, that goes elsewhere).
   virtual void MoveTo(Point client) = 0;
+  // Motions sent as fast as they go, without waiting for each to arrive,
+  // until FlushInput: for floods. The defaults wait for each.
+  virtual void QueueMoveTo(Point client) { MoveTo(client); }
+  virtual void FlushInput() {}
   virtual void Press(MouseButton button) = 0;
   virtual void Release(MouseButton button) = 0;
   void Click(Point client, MouseButton button = MouseButton::Left);
@@ -94,6 +101,8 @@ class ClientSession {
   // Whether the program still runs: its process, or (in a browser) the
   // page, with no JavaScript error escaped to it.
   virtual bool ProgramRunning() = 0;
+  // The program's process, to stop and go on; none where it is a page.
+  virtual std::optional<pid_t> ProgramProcess() { return std::nullopt; }
   // What the program reported, for a failure message: how it ended and
   // its standard error, or the page's escaped errors and boxes.
   virtual std::string ProgramReport() = 0;

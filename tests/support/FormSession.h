@@ -65,6 +65,8 @@ class FormSession : public ClientSession {
   RgbImage LookOfClient(const Rect& area) override { return CaptureClient(area); }
 
   void MoveTo(Point client) override { input_.MoveTo(ToRoot(client)); }
+  void QueueMoveTo(Point client) override { input_.QueueMoveTo(ToRoot(client)); }
+  void FlushInput() override { input_.Flush(); }
   void Press(MouseButton button) override { input_.Press(button); }
   void Release(MouseButton button) override { input_.Release(button); }
   // Without a window manager nobody activates the window: does what one would.
@@ -89,6 +91,7 @@ class FormSession : public ClientSession {
   bool CatchUpShowing(const Rect& quietArea, const RgbImage& expected) override;
 
   bool ProgramRunning() override { return program_->IsRunning(); }
+  std::optional<pid_t> ProgramProcess() override { return program_->Pid(); }
   std::string ProgramReport() override;
 
  private:

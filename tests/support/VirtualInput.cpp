@@ -144,13 +144,17 @@ void VirtualInput::RoundTrip() {
 }
 
 void VirtualInput::MoveTo(Point point) {
+  QueueMoveTo(point);
+  RoundTrip();
+}
+
+void VirtualInput::QueueMoveTo(Point point) {
   // Unsigned within the extent: a point off the output lies on its edge.
   const auto x = std::uint32_t(std::clamp(point.x, 0, parts_->width - 1));
   const auto y = std::uint32_t(std::clamp(point.y, 0, parts_->height - 1));
   zwlr_virtual_pointer_v1_motion_absolute(parts_->pointer, parts_->Now(), x, y, std::uint32_t(parts_->width),
                                           std::uint32_t(parts_->height));
   zwlr_virtual_pointer_v1_frame(parts_->pointer);
-  RoundTrip();
 }
 
 // A wheel step: one discrete step of the vertical axis, with no release.

@@ -27,6 +27,8 @@ class VirtualInput {
   VirtualInput& operator=(const VirtualInput&) = delete;
 
   void MoveTo(Point point);
+  // The same without the round trip: RoundTrip sends what is queued.
+  void QueueMoveTo(Point point);
   // A wheel "button" turns the wheel one step on its press.
   void Press(MouseButton button);
   void Release(MouseButton button);

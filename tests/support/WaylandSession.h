@@ -48,6 +48,11 @@ class WaylandSession : public ClientSession {
   RgbImage LookOfClient(const Rect& area) override { return CaptureClient(area); }
 
   void MoveTo(Point client) override { input_.MoveTo(ToScreen(client)); }
+  // The compositor then reads many motions at once and sends them on in
+  // few writes: a stopped client's socket fills with writes, not bytes,
+  // and a compositor drops a client whose socket is full.
+  void QueueMoveTo(Point client) override { input_.QueueMoveTo(ToScreen(client)); }
+  void FlushInput() override { input_.RoundTrip(); }
   void Press(MouseButton button) override { input_.Press(button); }
   void Release(MouseButton button) override { input_.Release(button); }
   void FocusForm() override;
@@ -65,7 +70,9 @@ class WaylandSession : public ClientSession {
   void WaitUntilIdle();
 
   bool ProgramRunning() override { return program_->IsRunning(); }
-  std::string ProgramReport() override { return program_->Report(); }
+  std::optional<pid_t> ProgramProcess() override { return program_->Pid(); }
+  // How it ended and its standard error, and what the compositor logged.
+  std::string ProgramReport() override { return program_->Report() + "sway's log:\n" + compositor_.Log(); }
 
  private:
   void AwaitForm();
