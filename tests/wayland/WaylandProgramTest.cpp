@@ -2,6 +2,7 @@
 // it, closing it there, and the choice of window system at start.
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include <algorithm>
 #include <optional>
@@ -104,6 +105,28 @@ TEST(WaylandWindow, AScaleChangeRepaintsTheWindowAtTheNewScale) {
   const RgbImage image1 = session.CaptureClient(form::kImage1);
   EXPECT_TRUE(IsBlock(image1, 0, 0) && IsBlock(image1, 100, 100)) << "Image1 is not drawn at the new scale";
   EXPECT_TRUE(session.ProgramRunning());
+}
+
+// The focus loss, as on X11: a button held down by the space bar lets go,
+// unclicked, when the keyboard leaves the window (here the compositor
+// shows another workspace, and wl_keyboard.leave comes), and the release
+// of the space bar that comes later clicks nothing.
+TEST(WaylandWindow, SpaceHeldWhileTheFocusLeavesClicksNothingAndLeavesTheButtonUnpressed) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
+  const RgbImage before = session.SettledClient().Crop(form::kButton1);
+  session.Input().PressKey(KEY_SPACE);
+  ASSERT_TRUE(WaitUntil([&] { return !(session.CaptureClient(form::kButton1).Pixels() == before.Pixels()); }, kTimeout))
+      << "Button1 is not drawn pressed";
+  session.Compositor().Command("workspace 2");
+  session.WaitUntilIdle();
+  session.Input().ReleaseKey(KEY_SPACE);
+  session.Compositor().Command("workspace 1");
+  session.Click({20, 20});
+  const RgbImage client = session.SettledClient();
+  int lines = 0;
+  for (Rgb pixel : client.Pixels()) lines += pixel == form::kPureRed || pixel == form::kPureBlue;
+  EXPECT_EQ(lines, 0) << "the space bar released after the focus left clicked the button";
+  EXPECT_TRUE(client.Crop(form::kButton1).Pixels() == before.Pixels()) << "Button1 does not look as before the keys";
 }
 
 // QUENSTREL_BACKEND=wayland where no compositor can be reached: one line on

@@ -3,28 +3,11 @@
 #include "WaylandWindowSystem.h"
 
 #include "ShownCaption.h"
-#include "Unicode.h"
 #include "WaylandListeners.h"
 
 namespace {
 
 const char* const kAppId = "org.quenstrel.Quenstrel";
-
-// The title as Wayland takes it: valid UTF-8, control characters shown as
-// every backend shows them.
-std::string TitleOf(const std::string& caption) {
-    std::string shown = ShownCaption(caption), title;
-    for (std::size_t pos = 0; pos < shown.size();) {
-        std::size_t start = pos;
-        if (ReadUtf8(shown, pos) == InvalidUtf8) {
-            title += "\xEF\xBF\xBD";
-            pos = start + 1;
-        } else {
-            title.append(shown, start, pos - start);
-        }
-    }
-    return title;
-}
 
 }  // namespace
 
@@ -63,7 +46,8 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
     xdg_surface_add_listener(parts->XdgSurface, &kXdgSurfaceListener, this);
     parts->Toplevel = xdg_surface_get_toplevel(parts->XdgSurface);
     xdg_toplevel_add_listener(parts->Toplevel, &kToplevelListener, this);
-    xdg_toplevel_set_title(parts->Toplevel, TitleOf(params.Caption).c_str());
+    // Well-formed UTF-8, as the protocol wants, control characters shown as every backend shows them.
+    xdg_toplevel_set_title(parts->Toplevel, ShownCaption(params.Caption).c_str());
     xdg_toplevel_set_app_id(parts->Toplevel, kAppId);
     if (Window* owner = Find(params.Owner); owner && owner->TopParts)
         xdg_toplevel_set_parent(parts->Toplevel, owner->TopParts->Toplevel);
