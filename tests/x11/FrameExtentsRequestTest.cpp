@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LinuxBackends.h"
 #include "VirtualDisplay.h"
 #include "WindowSystem.h"
 #include "XConnection.h"
@@ -75,7 +76,8 @@ TEST_P(FrameExtentsRequest, GoesOnlyToAManagerThatListsIt) {
   e2e::XConnection connection(display.Name());
   RootProperties manager(connection.Get(), GetParam());
   setenv("DISPLAY", display.Name().c_str(), 1);
-  std::unique_ptr<TWindowSystem> windowSystem = OpenWindowSystem();
+  // The X11 backend itself, whatever compositor the environment names.
+  std::unique_ptr<TWindowSystem> windowSystem = OpenX11WindowSystem();
   TTopLevelWindowParams params;
   params.Frame = {10, 10, 210, 110};  // the outer frame: no client size given
   params.Caption = "Form1";

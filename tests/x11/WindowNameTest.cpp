@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "LinuxBackends.h"
 #include "VirtualDisplay.h"
 #include "WindowSystem.h"
 #include "Windows.h"
@@ -64,7 +65,8 @@ class WindowName : public ::testing::TestWithParam<CaptionCase> {};
 TEST_P(WindowName, ReadsBackAsTheCaptionInEveryNameProperty) {
   e2e::VirtualDisplay display;
   setenv("DISPLAY", display.Name().c_str(), 1);
-  std::unique_ptr<TWindowSystem> windowSystem = OpenWindowSystem();
+  // The X11 backend itself, whatever compositor the environment names.
+  std::unique_ptr<TWindowSystem> windowSystem = OpenX11WindowSystem();
   TTopLevelWindowParams params;
   params.Frame = {10, 10, 210, 110};
   params.Caption = GetParam().caption;
