@@ -1,8 +1,9 @@
 # The Wayland backend (toolkit/backend/wayland): libwayland-client with
 # the xdg-shell and xdg-decoration protocols' client code, made from
-# wayland-protocols' XML by wayland-scanner; xkbcommon for the keyboard;
+# wayland-protocols' XML by wayland-scanner; libwayland-cursor for the
+# pointer's image from the cursor theme; xkbcommon for the keyboard;
 # FreeType and fontconfig for text.
-pkg_check_modules(WAYLAND_BACKEND REQUIRED IMPORTED_TARGET wayland-client xkbcommon freetype2 fontconfig)
+pkg_check_modules(WAYLAND_BACKEND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon freetype2 fontconfig)
 pkg_get_variable(wayland_protocols_dir wayland-protocols pkgdatadir)
 pkg_get_variable(wayland_scanner wayland-scanner wayland_scanner)
 if(NOT wayland_protocols_dir OR NOT wayland_scanner)

@@ -36,8 +36,9 @@ void PutUint32(std::string& out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out += char(value >> (8 * i) & 0xFF);
 }
 
-// An Xcursor file with one fully transparent 1 x 1 image.
-std::string InvisibleCursor() {
+// An Xcursor file with one square image of side x side pixels of one
+// ARGB colour, its hotspot at the top-left corner.
+std::string SquareCursor(std::uint32_t side, std::uint32_t argb) {
   std::string file = "Xcur";
   PutUint32(file, 16);          // header size
   PutUint32(file, 0x10000);     // version
@@ -45,18 +46,18 @@ std::string InvisibleCursor() {
   PutUint32(file, 0xFFFD0002);  // an image
   PutUint32(file, 24);          // its nominal size
   PutUint32(file, 28);          // where it starts
-  for (std::uint32_t value : {36u, 0xFFFD0002u, 24u, 1u, 1u, 1u, 0u, 0u, 0u}) PutUint32(file, value);
-  PutUint32(file, 0);  // the pixel: transparent
+  for (std::uint32_t value : {36u, 0xFFFD0002u, 24u, 1u, side, side, 0u, 0u, 0u}) PutUint32(file, value);
+  for (std::uint32_t i = 0; i < side * side; ++i) PutUint32(file, argb);
   return file;
 }
 
-void MakeCursorTheme(const std::string& dir) {
-  const std::string theme = dir + "/icons/" + kCursorTheme;
+void MakeCursorTheme(const std::string& dir, const std::string& name, const std::string& cursor) {
+  const std::string theme = dir + "/icons/" + name;
   for (const std::string& folder : {dir + "/icons", theme, theme + "/cursors"})
     if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST)
       throw std::runtime_error("cannot make " + folder + ": " + std::strerror(errno));
-  for (const char* name : {"left_ptr", "default", "text", "xterm", "pointer", "hand2"})
-    Write(theme + "/cursors/" + name, InvisibleCursor());
+  for (const char* shape : {"left_ptr", "default", "text", "xterm", "pointer", "hand2"})
+    Write(theme + "/cursors/" + shape, cursor);
 }
 
 void RemoveTree(const std::string& path) {
@@ -84,7 +85,9 @@ SwayCompositor::SwayCompositor(int scale) {
   if (mkdir(runtimeDir_.c_str(), 0700) != 0 || chown(runtimeDir_.c_str(), kNobody, kNoGroup) != 0 ||
       chmod(base.c_str(), 0755) != 0)
     throw std::runtime_error("cannot make sway's runtime folder " + runtimeDir_ + ": " + std::strerror(errno));
-  MakeCursorTheme(base);
+  cursorPath_ = base + "/icons";
+  MakeCursorTheme(base, kCursorTheme, SquareCursor(1, 0));
+  MakeCursorTheme(base, kVisibleCursorTheme, SquareCursor(8, 0xFFFF00FF));
   const std::string config = base + "/config";
   // The same logical size at every scale: 1280 x 1024.
   Write(config, "output HEADLESS-1 resolution " + std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) +
@@ -141,8 +144,14 @@ void SwayCompositor::WaitUntilReady() {
                              log_.Contents());
 }
 
+// Clients take their cursor from the same invisible theme as the compositor.
 Environment SwayCompositor::ForClients(Environment environment) const {
-  return environment.Set("XDG_RUNTIME_DIR", runtimeDir_).Set("WAYLAND_DISPLAY", DisplayName()).Unset("DISPLAY");
+  return environment.Set("XDG_RUNTIME_DIR", runtimeDir_)
+      .Set("WAYLAND_DISPLAY", DisplayName())
+      .Unset("DISPLAY")
+      .Set("XCURSOR_PATH", cursorPath_)
+      .Set("XCURSOR_THEME", kCursorTheme)
+      .Set("XCURSOR_SIZE", "24");
 }
 
 std::string SwayCompositor::Ask(unsigned type, const std::string& payload) const {

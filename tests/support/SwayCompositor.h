@@ -30,7 +30,11 @@ class SwayCompositor {
   const std::string& RuntimeDir() const { return runtimeDir_; }
   // WAYLAND_DISPLAY's value for it.
   std::string DisplayName() const { return "wayland-1"; }
-  // A client's environment: its sockets, and no X display to fall back on.
+  // A cursor theme whose cursor is a magenta 8 x 8 square with its hotspot
+  // at its top-left corner, for a client to take (XCURSOR_THEME).
+  static constexpr const char* kVisibleCursorTheme = "quenstrel-magenta-square";
+  // A client's environment: its sockets, no X display to fall back on, and
+  // the invisible cursor theme.
   Environment ForClients(Environment environment) const;
   // One IPC message (sway's i3-compatible protocol: 0 a command, 4 the
   // tree); the JSON answer. Throws std::runtime_error if it cannot be asked.
@@ -52,6 +56,7 @@ class SwayCompositor {
   void WaitUntilReady();
 
   std::string runtimeDir_;
+  std::string cursorPath_;
   std::string ipcSocket_;
   TemporaryFile log_{"sway-log"};
   std::unique_ptr<ChildProcess> server_;

@@ -14,6 +14,8 @@
 #include "ProgramUnderTest.h"
 #include "SwayCompositor.h"
 #include "VirtualDisplay.h"
+#include "VirtualInput.h"
+#include "WaylandScreen.h"
 #include "WaitUntil.h"
 #include "WaylandSession.h"
 #include "Windows.h"
@@ -127,6 +129,34 @@ TEST(WaylandWindow, SpaceHeldWhileTheFocusLeavesClicksNothingAndLeavesTheButtonU
   for (Rgb pixel : client.Pixels()) lines += pixel == form::kPureRed || pixel == form::kPureBlue;
   EXPECT_EQ(lines, 0) << "the space bar released after the focus left clicked the button";
   EXPECT_TRUE(client.Crop(form::kButton1).Pixels() == before.Pixels()) << "Button1 does not look as before the keys";
+}
+
+// Over the program's window the pointer shows the cursor theme's arrow, as
+// X shows the root window's cursor over a window that sets none: a Wayland
+// compositor shows no cursor, or a stale one, over a client that sets none.
+TEST(WaylandWindow, ThePointerShowsTheThemesArrowOverTheWindow) {
+  SwayCompositor compositor;
+  VirtualInput input(compositor);
+  WaylandScreen screen(compositor);
+  ProgramUnderTest program(std::string(QUENSTREL_PROGRAM), compositor.ForClients(Environment::Inherited())
+                                                               .Set("XCURSOR_THEME", SwayCompositor::kVisibleCursorTheme));
+  Rect content{};
+  ASSERT_TRUE(WaitUntil([&] { return (content = compositor.ContentOf(kAppId, form::kTitle)).width > 0; }, kTimeout))
+      << program.Report();
+  const Point spot{content.x + 20, content.y + 20};
+  const auto magentaThere = [&] {
+    const RgbImage seen = screen.Capture({spot.x, spot.y, 8, 8});
+    for (Rgb pixel : seen.Pixels())
+      if (!(pixel == Rgb{255, 0, 255})) return false;
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        input.MoveTo(spot);
+        return magentaThere();
+      },
+      kTimeout))
+      << "no arrow of the theme's at the pointer";
 }
 
 // QUENSTREL_BACKEND=wayland where no compositor can be reached: one line on

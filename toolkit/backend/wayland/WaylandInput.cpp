@@ -5,7 +5,11 @@
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
+#include <wayland-client.h>
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
 
 #include <cmath>
 
@@ -70,9 +74,32 @@ PointerRouting::Window WaylandWindowSystem::HitTest(TPoint point, TPoint& origin
 
 // A pointer coming in moves over the window: X reports that motion; a
 // Wayland compositor tells only the entry's place.
-void WaylandWindowSystem::PointerEnter(wl_surface* surface, double x, double y) {
+void WaylandWindowSystem::PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     FPointerTop = FindTop(surface);
-    if (FPointerTop) PointerMotion(FLastPointerTime, x, y);
+    if (!FPointerTop) return;
+    ShowArrow(serial);
+    PointerMotion(FLastPointerTime, x, y);
+}
+
+void WaylandWindowSystem::ShowArrow(std::uint32_t serial) {
+    if (!FArrowTried) {
+        FArrowTried = true;
+        const char* size = std::getenv("XCURSOR_SIZE");
+        const int pixels = size && std::atoi(size) > 0 ? std::atoi(size) : 24;
+        FCursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels, FShm);
+        wl_cursor* arrow = nullptr;
+        for (const char* name : {"default", "left_ptr"})
+            if (FCursorTheme && !arrow) arrow = wl_cursor_theme_get_cursor(FCursorTheme, name);
+        if (arrow && arrow->image_count > 0) {
+            FArrow = arrow->images[0];
+            FArrowSurface = wl_compositor_create_surface(FCompositor);
+            wl_surface_attach(FArrowSurface, wl_cursor_image_get_buffer(FArrow), 0, 0);
+            wl_surface_damage_buffer(FArrowSurface, 0, 0, int(FArrow->width), int(FArrow->height));
+            wl_surface_commit(FArrowSurface);
+        }
+    }
+    if (FArrow && FPointer)
+        wl_pointer_set_cursor(FPointer, serial, FArrowSurface, int(FArrow->hotspot_x), int(FArrow->hotspot_y));
 }
 
 void WaylandWindowSystem::PointerLeave(wl_surface* surface) {

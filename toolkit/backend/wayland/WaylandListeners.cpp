@@ -54,8 +54,8 @@ const wl_surface_listener kSurfaceListener = {
 };
 
 const wl_pointer_listener kPointerListener = {
-    [](void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-        Backend(data).PointerEnter(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    [](void* data, wl_pointer*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+        Backend(data).PointerEnter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
     },
     [](void* data, wl_pointer*, std::uint32_t, wl_surface* surface) { Backend(data).PointerLeave(surface); },
     [](void* data, wl_pointer*, std::uint32_t time, wl_fixed_t x, wl_fixed_t y) {

@@ -4,6 +4,7 @@
 #include "LinuxBackends.h"
 #include "WaylandListeners.h"
 
+#include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <poll.h>
@@ -53,6 +54,8 @@ WaylandWindowSystem::~WaylandWindowSystem() {
         if (it == FWindows.end()) break;
         DestroyWindow(it->first);
     }
+    if (FArrowSurface) wl_surface_destroy(FArrowSurface);
+    if (FCursorTheme) wl_cursor_theme_destroy(FCursorTheme);
     if (FKeyState) xkb_state_unref(FKeyState);
     if (FKeymap) xkb_keymap_unref(FKeymap);
     if (FXkb) xkb_context_unref(FXkb);

@@ -34,6 +34,8 @@ struct wl_keyboard;
 struct wl_output;
 struct wl_surface;
 struct wl_event_queue;
+struct wl_cursor_theme;
+struct wl_cursor_image;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -106,7 +108,7 @@ public:
     void SurfaceConfigure(xdg_surface* surface, std::uint32_t serial);
     void ToplevelClose(xdg_toplevel* toplevel);
     void DecorationMode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
-    void PointerEnter(wl_surface* surface, double x, double y);
+    void PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(std::uint32_t time, double x, double y);
     void PointerButton(std::uint32_t time, std::uint32_t button, bool pressed);
@@ -176,6 +178,10 @@ private:
     [[noreturn]] void ConnectionLost();
     PointerRouting::Window HitTest(TPoint point, TPoint& origin);
     TShiftState Shift() const;
+    // The theme's arrow over the program's windows, as X shows the root's
+    // cursor there: a Wayland client shows none unless it sets one. The
+    // theme is read at the first entry, not before the first frame.
+    void ShowArrow(std::uint32_t serial);
 
     wl_display* FDisplay;
     wl_registry* FRegistry = nullptr;
@@ -207,6 +213,10 @@ private:
     TPoint FPointerAt{};
     std::uint32_t FLastPointerTime = 0;  // an entry carries no time: the last event's stands
     Window* FKeyboardTop = nullptr;
+    wl_cursor_theme* FCursorTheme = nullptr;
+    wl_cursor_image* FArrow = nullptr;
+    wl_surface* FArrowSurface = nullptr;
+    bool FArrowTried = false;
     PointerRouting FRouting;
     WaylandAccessibilityHost FAccessibilityHost;
     // Made only where an accessibility bus can be reached.
