@@ -106,7 +106,10 @@ SwayCompositor::SwayCompositor(int scale) {
       .Set("WLR_RENDERER", "pixman")
       .Set("WLR_LIBINPUT_NO_DEVICES", "1");
   server_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "sway", "-c",
+      // --pdeathsig: the uid change clears the death signal ChildProcess set,
+      // and a sway left behind by a test killed on its timeout would run on.
+      std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--pdeathsig", "TERM",
+                               "sway", "-c",
                                config},
       environment, ChildOutput{log_.Path(), log_.Path()});
   WaitUntilReady();
