@@ -143,20 +143,26 @@ TEST(WaylandWindow, ThePointerShowsTheThemesArrowOverTheWindow) {
   Rect content{};
   ASSERT_TRUE(WaitUntil([&] { return (content = compositor.ContentOf(kAppId, form::kTitle)).width > 0; }, kTimeout))
       << program.Report();
-  const Point spot{content.x + 20, content.y + 20};
+  Point spot{};
   const auto magentaThere = [&] {
     const RgbImage seen = screen.Capture({spot.x, spot.y, 8, 8});
     for (Rgb pixel : seen.Pixels())
       if (!(pixel == Rgb{255, 0, 255})) return false;
     return true;
   };
+  // Each try moves (wlroots sends nothing for a move to where the pointer
+  // is), to where the window is now: sway may still place it after it first
+  // shows.
+  int tries = 0;
   EXPECT_TRUE(WaitUntil(
       [&] {
+        content = compositor.ContentOf(kAppId, form::kTitle);
+        spot = {content.x + 20 + tries++ % 2, content.y + 20};
         input.MoveTo(spot);
         return magentaThere();
       },
       kTimeout))
-      << "no arrow of the theme's at the pointer";
+      << "no arrow of the theme's at the pointer, at " << spot << " over the window at " << content;
 }
 
 // QUENSTREL_BACKEND=wayland where no compositor can be reached: one line on
