@@ -1,7 +1,7 @@
 #include "WaylandFonts.h"
 
 #include "Exception.h"
-#include "Unicode.h"
+#include "Utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -172,11 +172,9 @@ TSize WaylandFonts::Extent(TNativeFont handle, std::string_view text) {
     auto* font = reinterpret_cast<Font*>(handle);
     int width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        unsigned long code = ReadUtf8(text, pos);
-        if (code == InvalidUtf8) {
-            code = 0xFFFD;
-            ++pos;
-        }
+        const TUtf8Step step = NextUtf8(text, pos);
+        const char32_t code = step.Valid ? step.Code : 0xFFFD;  // a replacement for each byte of ill-formed text
+        pos += step.Valid ? step.Length : 1;
         width += GlyphFor(*font, code).Advance;
     }
     return {width, font->Ascent + font->Descent};
@@ -189,11 +187,9 @@ void WaylandFonts::Draw(PixelCanvas& canvas, TNativeFont handle, int x, int y, s
     int penX = x;
     const int baseline = (y + font->Ascent) * scale;
     for (std::size_t pos = 0; pos < text.size();) {
-        unsigned long code = ReadUtf8(text, pos);
-        if (code == InvalidUtf8) {
-            code = 0xFFFD;
-            ++pos;
-        }
+        const TUtf8Step step = NextUtf8(text, pos);
+        const char32_t code = step.Valid ? step.Code : 0xFFFD;  // a replacement for each byte of ill-formed text
+        pos += step.Valid ? step.Length : 1;
         const Glyph& glyph = GlyphFor(device, code);
         if (glyph.Width > 0)
             canvas.Blend({glyph.Width, glyph.Height, glyph.Width, glyph.Coverage.data()}, penX * scale + glyph.Left,

@@ -1,8 +1,9 @@
 #pragma once
 // Strict UTF-8, as the Unicode standard defines it (its table of
 // well-formed byte sequences): a character in its shortest form only, no
-// surrogate (U+D800 to U+DFFF), nothing past U+10FFFF. Backends read a
-// caption only after ShownCaption made it well-formed.
+// surrogate (U+D800 to U+DFFF), nothing past U+10FFFF. One decoder for the
+// whole tree: the boundary's caption rule, the description format and the
+// backends that draw text read with it; it depends on nothing.
 #include <cstddef>
 #include <string_view>
 
