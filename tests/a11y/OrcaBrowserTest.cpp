@@ -9,38 +9,17 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ScreenReaderSession.h"
 #include "StaticServer.h"
+#include "TemporaryFile.h"
 
 using a11y::ScreenReaderSession;
 
 namespace {
-
-// A browser profile of the case's own, removed afterwards.
-class ProfileFolder {
- public:
-  ProfileFolder() {
-    char pattern[] = "/tmp/orca-browser-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    path_ = pattern;
-  }
-  ~ProfileFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::vector<std::string> BrowserShowing(const std::string& url, const std::string& profile) {
   std::vector<std::string> command{"/usr/bin/chromium", "--user-data-dir=" + profile,
@@ -54,7 +33,7 @@ std::vector<std::string> BrowserShowing(const std::string& url, const std::strin
 
 TEST(OrcaBrowser, ReadsThePageAsAPlainPageWithOnlyTheButtonToPress) {
   e2e::StaticServer server(QUENSTREL_WEB_DIR);
-  ProfileFolder profile;
+  e2e::TemporaryFolder profile("orca-browser");
   std::optional<ScreenReaderSession> session;
   session.emplace(ScreenReaderSession::WindowManager::Openbox);
   session->Launch(BrowserShowing(server.Url("index.html"), profile.Path()));

@@ -68,9 +68,6 @@ std::vector<pid_t> ProcessesNamed(const std::string& name, const std::string& ma
 
 ScreenReaderSession::ScreenReaderSession(WindowManager windowManager, KeyboardLayout layout) {
   WaitForNoOtherOrca();
-  char dir[] = "/tmp/screen-reader-XXXXXX";
-  if (!mkdtemp(dir)) throw std::runtime_error("cannot make the session's folder");
-  dir_ = dir;
   MakeFolder(dir_ + "/runtime", 0700);
   MakeFolder(dir_ + "/home");
   MakeFolder(dir_ + "/home/.config");
@@ -120,10 +117,6 @@ ScreenReaderSession::~ScreenReaderSession() {
   connection_.reset();
   display_.reset();
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  std::string command = "rm -rf '" + dir_ + "'";
-  if (std::system(command.c_str()) != 0) {
-    // A leftover folder under /tmp is no reason to fail a test.
-  }
 }
 
 void ScreenReaderSession::WaitForNoOtherOrca() {

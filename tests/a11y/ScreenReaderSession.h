@@ -76,7 +76,8 @@ class ScreenReaderSession {
   void StartOrca();
   void StopOrca();
 
-  std::string dir_;
+  e2e::TemporaryFolder folder_{"screen-reader"};  // first made, last removed
+  const std::string& dir_ = folder_.Path();
   size_t speechMark_ = 0;
   std::unique_ptr<e2e::VirtualDisplay> display_;
   std::unique_ptr<e2e::XConnection> connection_;

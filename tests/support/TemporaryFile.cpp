@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -31,6 +32,21 @@ std::string TemporaryFile::Contents() const {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+  std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data()))
+    throw std::runtime_error("cannot create a temporary folder " + pattern + ": " + std::strerror(errno));
+  path_ = name.data();
+}
+
+// A folder left behind under /tmp is no reason to fail a test.
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace e2e

@@ -20,4 +20,19 @@ class TemporaryFile {
   std::string path_;
 };
 
+// An empty folder under /tmp that is removed again, with all it holds, on
+// destruction.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const std::string& prefix);
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace e2e
