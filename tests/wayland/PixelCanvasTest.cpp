@@ -66,6 +66,20 @@ TEST(PixelCanvas, BlendRoundsAsPixmanDoes) {
     EXPECT_EQ(canvas.At(2, 0), 0x000000u);
 }
 
+// Subpixel text: each colour through its own coverage, as pixman's OVER
+// with a component-alpha mask, the rows Pitch bytes apart.
+TEST(PixelCanvas, BlendWithThreeChannelsTakesEachColoursCoverage) {
+    PixelCanvas canvas(2, 2, 0xF0F0F0);
+    const std::uint8_t coverage[] = {255, 128, 0, 0, 0, 0, /* padding */ 9, 9,
+                                     0, 0, 255, 64, 64, 64, 9, 9};
+    canvas.Blend({2, 2, 8, coverage, 3}, 0, 0, 0x000000, canvas.Bounds());
+    EXPECT_EQ(canvas.At(0, 0), 0x0078F0u) << "red covered, green half, blue not";
+    EXPECT_EQ(canvas.At(1, 0), 0xF0F0F0u) << "nothing covered";
+    EXPECT_EQ(canvas.At(0, 1), 0xF0F000u) << "blue covered";
+    // 240 * 191 / 255 = 179.76 -> 180.
+    EXPECT_EQ(canvas.At(1, 1), 0xB4B4B4u) << "a grey coverage in all three";
+}
+
 TEST(PixelCanvas, CopyToBufferCopiesTheRectangleOnly) {
     PixelCanvas canvas(4, 2, 7);
     std::uint32_t buffer[8] = {};

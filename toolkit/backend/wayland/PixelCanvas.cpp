@@ -46,16 +46,17 @@ inline std::uint32_t Multiply(std::uint32_t a, std::uint32_t b) {
 void PixelCanvas::Blend(const CoverageMask& mask, int x, int y, std::uint32_t pixel, const TRect& clip) {
     TRect target = ::Bounds(x, y, mask.Width, mask.Height).Intersect(clip).Intersect(Bounds());
     const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+    const int step = mask.Channels == 3 ? 3 : 1, green = step == 3 ? 1 : 0, blue = step == 3 ? 2 : 0;
     for (int ty = target.Top; ty < target.Bottom; ++ty) {
         const std::uint8_t* coverage = mask.Bytes + std::size_t(ty - y) * mask.Pitch;
         std::uint32_t* row = FPixels.data() + std::size_t(ty) * FWidth;
         for (int tx = target.Left; tx < target.Right; ++tx) {
-            const std::uint32_t m = coverage[tx - x];
-            if (m == 0) continue;
-            const std::uint32_t d = row[tx], rest = 255 - m;
-            const std::uint32_t nr = Multiply(r, m) + Multiply(d >> 16 & 0xFF, rest);
-            const std::uint32_t ng = Multiply(g, m) + Multiply(d >> 8 & 0xFF, rest);
-            const std::uint32_t nb = Multiply(b, m) + Multiply(d & 0xFF, rest);
+            const std::uint8_t* m = coverage + std::size_t(tx - x) * step;
+            if ((m[0] | m[green] | m[blue]) == 0) continue;
+            const std::uint32_t d = row[tx];
+            const std::uint32_t nr = Multiply(r, m[0]) + Multiply(d >> 16 & 0xFF, 255u - m[0]);
+            const std::uint32_t ng = Multiply(g, m[green]) + Multiply(d >> 8 & 0xFF, 255u - m[green]);
+            const std::uint32_t nb = Multiply(b, m[blue]) + Multiply(d & 0xFF, 255u - m[blue]);
             row[tx] = nr << 16 | ng << 8 | nb;
         }
     }

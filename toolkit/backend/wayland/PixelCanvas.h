@@ -15,10 +15,13 @@ inline TColor ColorOf(std::uint32_t pixel) {
     return ColorFromRGB(int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF));
 }
 
-// A coverage mask (glyph): Width x Height bytes, 0 transparent, 255 opaque.
+// A coverage mask (glyphs): Width x Height pixels, Pitch bytes a row, each
+// pixel one byte for all three colours or (Channels 3) one each for red,
+// green and blue, as subpixel text has them; 0 transparent, 255 opaque.
 struct CoverageMask {
     int Width = 0, Height = 0, Pitch = 0;
     const std::uint8_t* Bytes = nullptr;
+    int Channels = 1;
 };
 
 class PixelCanvas {
@@ -39,7 +42,8 @@ public:
     // The layer's one-pixel line: from 'from' up to, not including, 'to'.
     void Line(TPoint from, TPoint to, std::uint32_t pixel, const TRect& clip);
     // Blends the colour through the mask, its top-left corner at (x, y),
-    // as X's Render extension does (pixman's rounding).
+    // as X's Render extension does (pixman's rounding; a mask of three
+    // channels as its component alpha).
     void Blend(const CoverageMask& mask, int x, int y, std::uint32_t pixel, const TRect& clip);
 
 private:

@@ -1,8 +1,10 @@
 #pragma once
 // Text with FreeType, the font found by fontconfig, rendered with the
 // settings fontconfig gives the matched font (antialiasing, hinting, hint
-// style, autohinter) the way Xft applies them, so a caption shows the
-// pixels the X11 program shows. Glyphs are rendered once and kept.
+// style, autohinter, subpixel order and LCD filter) the way Xft applies
+// them, and a string's glyphs drawn through one mask as X's Render
+// extension draws them, so a caption shows the pixels the X11 program
+// shows. Glyphs are rendered once and kept.
 #include "PixelCanvas.h"
 #include "WindowSystem.h"
 
@@ -16,6 +18,16 @@
 
 typedef struct FT_LibraryRec_* FT_Library;
 typedef struct FT_FaceRec_* FT_Face;
+
+// How a font's glyphs are made: what fontconfig's match says, read as Xft
+// reads it.
+struct FontRendering {
+    int LoadFlags = 0;
+    int RenderMode = 0;      // FT_Render_Mode: mono, grey, or an LCD's subpixels
+    bool BlueFirst = false;  // the LCD's subpixels run blue, green, red
+    int LcdFilter = 0;       // FT_LcdFilter (fontconfig's values are FreeType's)
+    int Channels() const;    // of the glyphs' coverage: 3 for subpixels
+};
 
 class WaylandFonts {
 public:
@@ -40,12 +52,11 @@ private:
     struct Glyph {
         int Left = 0, Top = 0, Advance = 0;  // bitmap offset from the pen on the baseline
         int Width = 0, Height = 0;
-        std::vector<std::uint8_t> Coverage;
+        std::vector<std::uint8_t> Coverage;  // Width x Channels bytes a row
     };
     struct Font {
         FT_Face Face = nullptr;
-        int LoadFlags = 0;
-        bool Antialias = true;
+        FontRendering Render;
         int Ascent = 0, Descent = 0;
         std::unordered_map<unsigned long, Glyph> Glyphs;
         std::string File;
@@ -56,11 +67,16 @@ private:
         ~Font();
     };
     void AwaitConfiguration();
-    std::unique_ptr<Font> Load(const std::string& file, int index, double pixelSize, int loadFlags, bool antialias);
+    std::unique_ptr<Font> Load(const std::string& file, int index, double pixelSize, const FontRendering& rendering);
     Font& ScaledBy(Font& font, int scale);
     const Glyph& GlyphFor(Font& font, unsigned long code);
+    // Calls place(glyph, left, top) for each glyph of the text, in the
+    // device's pixels; the pen moves by the client-pixel font's advances.
+    template <class Place>
+    void ForEachGlyph(Font& font, Font& device, int x, int y, std::string_view text, int scale, Place&& place);
 
     std::thread FLoader;
     FT_Library FLibrary = nullptr;
     std::vector<std::unique_ptr<Font>> FFonts;
+    std::vector<std::uint8_t> FMask;  // a string's coverage, kept for the next string
 };
