@@ -35,7 +35,7 @@ TEST(OrcaBrowser, ReadsThePageAsAPlainPageWithOnlyTheButtonToPress) {
   e2e::StaticServer server(QUENSTREL_WEB_DIR);
   e2e::TemporaryFolder profile("orca-browser");
   std::optional<ScreenReaderSession> session;
-  session.emplace(ScreenReaderSession::WindowManager::Openbox);
+  session.emplace(ScreenReaderSession::Desktop::XWithOpenbox);
   session->Launch(BrowserShowing(server.Url("index.html"), profile.Path()));
   ASSERT_TRUE(session->Hears({"Finished loading " QUENSTREL_PAGE_TITLE}))
       << "Orca did not hear the page load; it said:\n" << session->Heard() << session->Report();

@@ -2,11 +2,14 @@
 // what Orca says (captured from its speech) when the window comes up, when
 // the user comes back to it, for Orca's own commands (where-am-I, flat
 // review) and for the error box; and that keys Orca keeps for itself never
-// reach the program while those it passes on still work.
+// reach the program while those it passes on still work. The same cases
+// run against the X11 program (a11y.orca.*) and the Wayland program on a
+// headless sway (wayland.a11y.orca.*, QUENSTREL_TEST_PLATFORM=wayland):
+// there Orca keeps its X display for its own GTK and reads the program over
+// the bus alone, and every key comes to it from the program's bridge.
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <optional>
@@ -15,6 +18,7 @@
 
 #include "AccessibilityBus.h"
 #include "FormLayout.h"
+#include "Platform.h"
 #include "ScreenReaderSession.h"
 #include "WaitUntil.h"
 
@@ -27,6 +31,14 @@ constexpr char kApplication[] = "Quenstrel";
 constexpr char kErrorBoxDemoTitle[] = "Demo";
 constexpr Point kOnRedLine{form::kRedColumn, (form::kLineFirstRow + form::kLineLastRow) / 2};
 
+enum class WindowManager { Present, Absent };
+
+void PrintTo(WindowManager windowManager, std::ostream* out) {
+  *out << (windowManager == WindowManager::Present ? "a window manager" : "no window manager");
+}
+
+bool OnWayland() { return Platform::Current().kind == Platform::Kind::Wayland; }
+
 class OrcaTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -34,32 +46,45 @@ class OrcaTest : public ::testing::Test {
     session_.reset();
   }
 
-  ScreenReaderSession& Start(ScreenReaderSession::WindowManager windowManager, const std::string& program,
-                             const std::string& title,
+  // The platform's desktop: X11's under openbox or no window manager, or a
+  // Wayland compositor, which is its own window manager.
+  static ScreenReaderSession::Desktop DesktopWith(WindowManager windowManager) {
+    if (OnWayland()) return ScreenReaderSession::Desktop::Wayland;
+    return windowManager == WindowManager::Present ? ScreenReaderSession::Desktop::XWithOpenbox
+                                                   : ScreenReaderSession::Desktop::XWithoutWindowManager;
+  }
+
+  ScreenReaderSession& Start(WindowManager windowManager, const std::string& program, const std::string& title,
                              ScreenReaderSession::KeyboardLayout layout = ScreenReaderSession::KeyboardLayout::Desktop) {
-    session_.emplace(windowManager, layout);
+    session_.emplace(DesktopWith(windowManager), layout);
     session_->StartProgram(program, title);
     // Without a window manager nobody gives the window the keyboard: the
     // test does what one would.
-    if (windowManager == ScreenReaderSession::WindowManager::Absent) session_->GiveFocus(session_->ProgramWindow());
+    if (windowManager == WindowManager::Absent) session_->GiveFocus(title);
     return *session_;
   }
 
   // The form, come up with the focus and announced.
   ScreenReaderSession& StartForm(
       ScreenReaderSession::KeyboardLayout layout = ScreenReaderSession::KeyboardLayout::Desktop) {
-    ScreenReaderSession& session =
-        Start(ScreenReaderSession::WindowManager::Openbox, QUENSTREL_PROGRAM, form::kTitle, layout);
+    ScreenReaderSession& session = Start(WindowManager::Present, QUENSTREL_PROGRAM, form::kTitle, layout);
     EXPECT_TRUE(session.Hears({"Form1 frame", "Draw Lines push button"})) << "the window was not announced";
     session.ForgetSpeech();
     return session;
   }
 
-  // Once a client has been answered, the program has handled the input
-  // sent before: it drains X before it serves the bus.
-  void WaitUntilProgramCaughtUp(const std::string& application) {
+  // The program hands every key to Orca before it acts on it, its release
+  // too: once Orca is done with the last release, and the program has since
+  // answered a client (it serves the bus only between events), it has
+  // handled every key typed.
+  void WaitUntilProgramHandledKeys(const std::string& application) {
+    EXPECT_TRUE(WaitUntil([&] { return session_->KeyReleasesOrcaHandled() >= session_->KeysTyped(); },
+                          ScreenReaderSession::kTimeout, std::chrono::milliseconds(50)))
+        << "Orca heard " << session_->KeyReleasesOrcaHandled() << " of the " << session_->KeysTyped()
+        << " keys typed released: the program kept a release from it";
     EXPECT_TRUE(WaitUntil([&] { return a11y::RunClient({"dump", application}).exitCode == 0; },
-                          ScreenReaderSession::kTimeout, std::chrono::milliseconds(100)));
+                          ScreenReaderSession::kTimeout, std::chrono::milliseconds(100)))
+        << application << " answered no client";
   }
 
   bool SceneDrawn() { return session_->ClientPixel(kOnRedLine) == form::kPureRed; }
@@ -70,20 +95,20 @@ class OrcaTest : public ::testing::Test {
   std::optional<ScreenReaderSession> session_;
 };
 
-class OrcaWindowComesUpTest : public OrcaTest,
-                              public ::testing::WithParamInterface<ScreenReaderSession::WindowManager> {};
+class OrcaWindowComesUpTest : public OrcaTest, public ::testing::WithParamInterface<WindowManager> {};
 
+// Under a window manager (openbox; on Wayland the compositor) the window
+// gets the keyboard when it shows; without one the test gives it.
 TEST_P(OrcaWindowComesUpTest, OrcaSaysTheWindowAndTheFocusedButton) {
+  if (GetParam() == WindowManager::Absent && OnWayland())
+    GTEST_SKIP() << "a Wayland compositor is its desktop's window manager: there is no Wayland desktop without one";
   ScreenReaderSession& session = Start(GetParam(), QUENSTREL_PROGRAM, form::kTitle);
   EXPECT_TRUE(session.Hears({"Form1 frame", "Draw Lines push button"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(, OrcaWindowComesUpTest,
-                         ::testing::Values(ScreenReaderSession::WindowManager::Openbox,
-                                           ScreenReaderSession::WindowManager::Absent),
+INSTANTIATE_TEST_SUITE_P(, OrcaWindowComesUpTest, ::testing::Values(WindowManager::Present, WindowManager::Absent),
                          [](const auto& info) {
-                           return info.param == ScreenReaderSession::WindowManager::Absent ? "WithoutWindowManager"
-                                                                                         : "UnderOpenbox";
+                           return info.param == WindowManager::Absent ? "WithoutWindowManager" : "UnderAWindowManager";
                          });
 
 // Orca's own commands, answered by Orca and kept from the program: none of
@@ -106,7 +131,7 @@ TEST_P(OrcaCommandTest, IsAnsweredByOrcaAndDrawsNothing) {
   ScreenReaderSession& session = StartForm(command.layout);
   session.TypeKey(command.key, command.modifiers);
   EXPECT_TRUE(session.Hears({command.answer})) << "no answer";
-  WaitUntilProgramCaughtUp(kApplication);
+  WaitUntilProgramHandledKeys(kApplication);
   EXPECT_FALSE(SceneDrawn()) << "the command's key reached the program and clicked \"Draw Lines\"";
 }
 
@@ -149,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(, OrcaPassedKeyTest,
 // focused button again: the frame's activation goes out before the focus.
 TEST_F(OrcaTest, ComingBackToTheWindowIsAnnounced) {
   ScreenReaderSession& session = StartForm();
-  Window other = session.StartProgram(TREE_DEMO, "Tree demo");
-  session.GiveFocus(other);
+  session.StartProgram(TREE_DEMO, "Tree demo");
+  session.GiveFocus("Tree demo");
   ASSERT_TRUE(session.Hears({"Tree demo frame"})) << "the other program's window was not announced";
   session.ForgetSpeech();
-  session.GiveFocus(session.ProgramWindow());
+  session.GiveFocus(session.ProgramTitle());
   EXPECT_TRUE(session.Hears({"Form1 frame", "Draw Lines push button"}));
 }
 
@@ -169,7 +194,7 @@ TEST_F(OrcaTest, FlatReviewReadsThePictureAndTheButton) {
   session.ForgetSpeech();
   session.TypeKey(XK_KP_Page_Up);
   EXPECT_TRUE(session.Hears({"Draw Lines"})) << "the line below the picture was not the button";
-  WaitUntilProgramCaughtUp(kApplication);
+  WaitUntilProgramHandledKeys(kApplication);
   EXPECT_FALSE(SceneDrawn()) << "a flat review key reached the program";
 }
 
@@ -179,7 +204,7 @@ TEST_F(OrcaTest, ReviewClickOnTheButtonDrawsTheScene) {
   ScreenReaderSession& session = StartForm();
   session.TypeKey(XK_KP_Subtract);
   ASSERT_TRUE(session.Hears({"Entering flat review", "Draw"}));
-  WaitUntilProgramCaughtUp(kApplication);
+  WaitUntilProgramHandledKeys(kApplication);
   ASSERT_FALSE(SceneDrawn());
   session.TypeKey(XK_KP_Divide);
   EXPECT_TRUE(WaitForScene()) << "the review click did not click \"Draw Lines\"";
@@ -189,8 +214,7 @@ TEST_F(OrcaTest, ReviewClickOnTheButtonDrawsTheScene) {
 // named by its title, its message, and the focused OK button. Where-am-I
 // in the box is answered and leaves it open.
 TEST_F(OrcaTest, ErrorBoxIsReadWithItsMessage) {
-  ScreenReaderSession& session =
-      Start(ScreenReaderSession::WindowManager::Openbox, ERROR_BOX_DEMO, kErrorBoxDemoTitle);
+  ScreenReaderSession& session = Start(WindowManager::Present, ERROR_BOX_DEMO, kErrorBoxDemoTitle);
   ASSERT_TRUE(session.Hears({"Demo frame", "Boom push button"}));
   session.ForgetSpeech();
   session.TypeKey(XK_space);
@@ -198,7 +222,7 @@ TEST_F(OrcaTest, ErrorBoxIsReadWithItsMessage) {
   session.ForgetSpeech();
   session.TypeKey(XK_KP_Enter);
   EXPECT_TRUE(session.Hears({"OK push button"})) << "where-am-I got no answer in the box";
-  WaitUntilProgramCaughtUp("error_box_demo");
+  WaitUntilProgramHandledKeys("error_box_demo");
   a11y::ClientRun tree = a11y::RunClient({"text", "error_box_demo"});
   EXPECT_NE(tree.output.find("[alert] \"error_box_demo\""), std::string::npos)
       << "the box is gone after where-am-I:\n" << tree.output;

@@ -12,10 +12,9 @@
 #include <stdexcept>
 
 #include "Environment.h"
-#include "Screen.h"
-#include "UserInput.h"
 #include "WaitUntil.h"
-#include "Windows.h"
+#include "WaylandProgramDesktop.h"
+#include "XProgramDesktop.h"
 
 namespace a11y {
 
@@ -66,7 +65,7 @@ std::vector<pid_t> ProcessesNamed(const std::string& name, const std::string& ma
 
 }  // namespace
 
-ScreenReaderSession::ScreenReaderSession(WindowManager windowManager, KeyboardLayout layout) {
+ScreenReaderSession::ScreenReaderSession(Desktop desktop, KeyboardLayout layout) {
   WaitForNoOtherOrca();
   MakeFolder(dir_ + "/runtime", 0700);
   MakeFolder(dir_ + "/home");
@@ -99,9 +98,12 @@ ScreenReaderSession::ScreenReaderSession(WindowManager windowManager, KeyboardLa
   unsetenv("NO_AT_BRIDGE");
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
   connection_ = std::make_unique<e2e::XConnection>(display_->Name());
-  if (windowManager == WindowManager::Openbox)
-    windowManager_ = std::make_unique<e2e::ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                         e2e::Environment::Inherited(), e2e::ChildOutput{});
+  if (desktop == Desktop::Wayland)
+    desktop_ = std::make_unique<WaylandProgramDesktop>();
+  else
+    desktop_ = std::make_unique<XProgramDesktop>(connection_->Get(), desktop == Desktop::XWithOpenbox
+                                                          ? XProgramDesktop::WindowManager::Openbox
+                                                          : XProgramDesktop::WindowManager::Absent);
   StartBus();
   StartSpeech();
   StartOrca();
@@ -113,7 +115,7 @@ ScreenReaderSession::~ScreenReaderSession() {
   StopOrca();
   speech_.reset();
   bus_.reset();
-  windowManager_.reset();
+  desktop_.reset();
   connection_.reset();
   display_.reset();
   unsetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -130,7 +132,7 @@ void ScreenReaderSession::StartBus() {
   busAddress_ = std::make_unique<e2e::TemporaryFile>("orca-bus");
   bus_ = std::make_unique<e2e::ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"},
-      e2e::Environment::Inherited(), e2e::ChildOutput{busAddress_->Path(), "/dev/null"});
+      desktop_->ForSessionBus(e2e::Environment::Inherited()), e2e::ChildOutput{busAddress_->Path(), "/dev/null"});
   std::string address;
   if (!e2e::WaitUntil(
           [&] {
@@ -181,17 +183,17 @@ void ScreenReaderSession::StopOrca() {
                  std::chrono::milliseconds(100));
 }
 
-Window ScreenReaderSession::StartProgram(const std::string& executable, const std::string& title) {
+void ScreenReaderSession::StartProgram(const std::string& executable, const std::string& title) {
   Launch({executable});
-  e2e::Windows windows(X());
-  Window window = windows.WaitForTopLevel(title, kTimeout);
-  if (!window_) window_ = window;
-  return window;
+  if (!desktop_->WaitForWindow(title, kTimeout))
+    throw std::runtime_error("no window titled \"" + title + "\" showed within " + std::to_string(kTimeout.count()) +
+                             " ms\n" + Report());
+  if (programTitle_.empty()) programTitle_ = title;
 }
 
 void ScreenReaderSession::Launch(const std::vector<std::string>& command) {
   if (!programErrors_) programErrors_ = std::make_unique<e2e::TemporaryFile>("orca-program");
-  programs_.push_back(std::make_unique<e2e::ChildProcess>(command, e2e::Environment::Inherited(),
+  programs_.push_back(std::make_unique<e2e::ChildProcess>(command, desktop_->ForPrograms(e2e::Environment::Inherited()),
                                                           e2e::ChildOutput{"/dev/null", programErrors_->Path()}));
 }
 
@@ -224,29 +226,32 @@ std::string ScreenReaderSession::Report() const {
   for (std::string line; std::getline(log, line);)
     if (line.find("KEYBOARD_EVENT") != std::string::npos || line.find("SPEECH OUTPUT") != std::string::npos ||
         line.find("EVENT MANAGER: object:") != std::string::npos ||
-        line.find("EVENT MANAGER: window:") != std::string::npos)
+        line.find("EVENT MANAGER: window:") != std::string::npos ||
+        line.find("EVENT SYNTHESIZER") != std::string::npos)
       kept += line + "\n";
   if (kept.size() > 6000) kept = "...\n" + kept.substr(kept.size() - 6000);
-  std::string report = "Orca's log (keys, events, speech):\n" + kept + "Heard since the mark:\n" + Heard();
+  std::string report = "Orca's log (keys, events, speech, synthesized input):\n" + kept + "Heard since the mark:\n" + Heard();
   if (programErrors_) report += "The program's standard error:\n" + programErrors_->Contents();
-  return report;
+  return report + desktop_->Report();
 }
 
 void ScreenReaderSession::TypeKey(KeySym key, const std::vector<KeySym>& modifiers) {
-  e2e::UserInput input(X());
-  input.TypeKey(key, modifiers);
+  desktop_->TypeKey(key, modifiers);
+  keysTyped_ += 1 + modifiers.size();
 }
 
-void ScreenReaderSession::GiveFocus(Window window) {
-  XSetInputFocus(X(), window, RevertToParent, CurrentTime);
-  XSync(X(), False);
+// Orca's log ends its processing of each key event with a line
+// "^^^^^ PROCESS ATSPI_KEY_RELEASED_EVENT: ..." (or PRESSED).
+std::size_t ScreenReaderSession::KeyReleasesOrcaHandled() const {
+  std::istringstream log(ReadWhole(dir_ + "/orca.log"));
+  std::size_t releases = 0;
+  for (std::string line; std::getline(log, line);)
+    releases += line.rfind("^^^^^ PROCESS ", 0) == 0 && line.find("KEY_RELEASED_EVENT") != std::string::npos;
+  return releases;
 }
 
-e2e::Rgb ScreenReaderSession::ClientPixel(e2e::Point client) {
-  int x = 0, y = 0;
-  Window child;
-  XTranslateCoordinates(X(), window_, DefaultRootWindow(X()), client.x, client.y, &x, &y, &child);
-  return e2e::Screen(X()).Pixel({x, y});
-}
+void ScreenReaderSession::GiveFocus(const std::string& title) { desktop_->GiveFocus(title); }
+
+e2e::Rgb ScreenReaderSession::ClientPixel(e2e::Point client) { return desktop_->ClientPixel(programTitle_, client); }
 
 }  // namespace a11y

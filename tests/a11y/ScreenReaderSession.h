@@ -1,6 +1,6 @@
 #pragma once
 
-#include <X11/Xlib.h>
+#include <X11/X.h>
 
 #include <chrono>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "Geometry.h"
+#include "ProgramDesktop.h"
 #include "RgbImage.h"
 #include "TemporaryFile.h"
 #include "VirtualDisplay.h"
@@ -19,17 +20,20 @@
 namespace a11y {
 
 // Orca, Debian's screen reader, running headless as a user runs it, with
-// every utterance captured: a virtual display (with openbox or no window
-// manager), a session bus of its own that starts the accessibility bus on
-// demand, speech-dispatcher whose one voice appends each utterance to a
-// file, and Orca itself with its debug log. The test process's own
-// environment becomes the session's (as a desktop session's programs have
-// it), so programs and AT-SPI clients started from it join the session.
-// Orca runs once per user: the constructor first waits until no other
-// Orca runs, and the destructor until its own has gone.
+// every utterance captured: a virtual display, a session bus of its own
+// that starts the accessibility bus on demand, speech-dispatcher whose one
+// voice appends each utterance to a file, and Orca itself with its debug
+// log. The programs it reads show their windows on that display (with
+// openbox or no window manager) or on a headless Wayland compositor of the
+// session's own; Orca keeps the X display for its own GTK either way, and
+// hears the programs' keys from their bridge to the bus. The test
+// process's own environment becomes the session's (as a desktop session's
+// programs have it), so programs and AT-SPI clients started from it join
+// the session. Orca runs once per user: the constructor first waits until
+// no other Orca runs, and the destructor until its own has gone.
 class ScreenReaderSession {
  public:
-  enum class WindowManager { Absent, Openbox };
+  enum class Desktop { XWithOpenbox, XWithoutWindowManager, Wayland };
   // Orca's keyboard layouts: the desktop one (the keypad's keys) and the
   // laptop one (Caps Lock as the Orca key, commands on the main keys).
   enum class KeyboardLayout { Desktop, Laptop };
@@ -37,19 +41,19 @@ class ScreenReaderSession {
 
   // Returns once Orca has said that it is on; throws std::runtime_error
   // if it never does.
-  explicit ScreenReaderSession(WindowManager windowManager, KeyboardLayout layout = KeyboardLayout::Desktop);
+  explicit ScreenReaderSession(Desktop desktop, KeyboardLayout layout = KeyboardLayout::Desktop);
   ~ScreenReaderSession();
   ScreenReaderSession(const ScreenReaderSession&) = delete;
   ScreenReaderSession& operator=(const ScreenReaderSession&) = delete;
 
-  // Starts the program and waits until its top-level window named `title`
-  // is shown; throws std::runtime_error if it is not. The first program
-  // started is the one ProgramWindow and ClientPixel look at.
-  Window StartProgram(const std::string& executable, const std::string& title);
+  // Starts the program on the desktop and waits until its top-level
+  // window titled `title` is shown; throws std::runtime_error if it is
+  // not. The first program started is the one ClientPixel looks at.
+  void StartProgram(const std::string& executable, const std::string& title);
   // Starts a program with arguments (a browser and its page) without
   // waiting for a window of it.
   void Launch(const std::vector<std::string>& command);
-  Window ProgramWindow() const { return window_; }
+  const std::string& ProgramTitle() const { return programTitle_; }
 
   // Hears and Heard look at what is said after this call only.
   void ForgetSpeech();
@@ -62,12 +66,16 @@ class ScreenReaderSession {
   // for failure messages.
   std::string Report() const;
 
+  // One stroke of the key on the desktop, with the modifiers held.
   void TypeKey(KeySym key, const std::vector<KeySym>& modifiers = {});
+  // Key strokes typed so far, each modifier held counted as one.
+  std::size_t KeysTyped() const { return keysTyped_; }
+  // The key releases Orca has finished with, as its log tells.
+  std::size_t KeyReleasesOrcaHandled() const;
   // Gives the keyboard focus to the window, as a window manager does.
-  void GiveFocus(Window window);
+  void GiveFocus(const std::string& title);
   // A pixel of the program's window, in its client coordinates.
   e2e::Rgb ClientPixel(e2e::Point client);
-  Display* X() const { return connection_->Get(); }
 
  private:
   void WaitForNoOtherOrca();
@@ -81,18 +89,15 @@ class ScreenReaderSession {
   size_t speechMark_ = 0;
   std::unique_ptr<e2e::VirtualDisplay> display_;
   std::unique_ptr<e2e::XConnection> connection_;
-  std::unique_ptr<e2e::ChildProcess> windowManager_;
+  std::unique_ptr<ProgramDesktop> desktop_;
   std::unique_ptr<e2e::TemporaryFile> busAddress_;
   std::unique_ptr<e2e::ChildProcess> bus_;
   std::unique_ptr<e2e::ChildProcess> speech_;
   std::unique_ptr<e2e::ChildProcess> orca_;  // `script`, which runs Orca on a pty
   std::unique_ptr<e2e::TemporaryFile> programErrors_;
   std::vector<std::unique_ptr<e2e::ChildProcess>> programs_;
-  Window window_ = None;
+  std::string programTitle_;
+  std::size_t keysTyped_ = 0;  // key strokes, modifiers counted
 };
-
-inline void PrintTo(ScreenReaderSession::WindowManager windowManager, std::ostream* out) {
-  *out << (windowManager == ScreenReaderSession::WindowManager::Openbox ? "openbox" : "no window manager");
-}
 
 }  // namespace a11y
