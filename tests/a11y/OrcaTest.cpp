@@ -228,4 +228,20 @@ TEST_F(OrcaTest, ErrorBoxIsReadWithItsMessage) {
       << "the box is gone after where-am-I:\n" << tree.output;
 }
 
+// Return presses the box's OK: the box goes, and Orca says the window and
+// its focused button again, as on coming back from another window.
+TEST_F(OrcaTest, ReturnClosesTheErrorBoxAndTheWindowIsAnnouncedAgain) {
+  ScreenReaderSession& session = Start(WindowManager::Present, ERROR_BOX_DEMO, kErrorBoxDemoTitle);
+  ASSERT_TRUE(session.Hears({"Demo frame", "Boom push button"}));
+  session.TypeKey(XK_space);
+  ASSERT_TRUE(session.Hears({"alert error_box_demo", "OK push button"}));
+  session.ForgetSpeech();
+  session.TypeKey(XK_Return);
+  EXPECT_TRUE(session.Hears({"return", "Demo frame", "Boom push button"}));
+  WaitUntilProgramHandledKeys("error_box_demo");
+  a11y::ClientRun tree = a11y::RunClient({"text", "error_box_demo"});
+  EXPECT_EQ(tree.output.find("[alert]"), std::string::npos) << "the box is still there:\n" << tree.output;
+  EXPECT_NE(tree.output.find("[frame] \"Demo\""), std::string::npos) << tree.output;
+}
+
 }  // namespace

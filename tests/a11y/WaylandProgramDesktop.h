@@ -29,6 +29,9 @@ class WaylandProgramDesktop final : public ProgramDesktop {
   bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) override;
   void GiveFocus(const std::string& title) override;
   void TypeKey(KeySym key, const std::vector<KeySym>& modifiers) override;
+  // The two halves of a stroke, for a case that acts between them.
+  void PressKey(KeySym key) { input_.PressKey(EvdevCode(key)); }
+  void ReleaseKey(KeySym key) { input_.ReleaseKey(EvdevCode(key)); }
   e2e::Rgb ClientPixel(const std::string& title, e2e::Point client) override;
   std::string Report() const override { return "sway's log:\n" + compositor_.Log(); }
 

@@ -19,6 +19,13 @@
     atspi_client.py hear APP EVENT...  the same without an action: prints
                                        "listening" once the listeners are in
                                        place, for the caller to act then
+    atspi_client.py keys APP KEY GO    listens for keys as a screen reader
+                                       does, consuming none: prints
+                                       "listening", then "press NAME" or
+                                       "release NAME" for each key; on a press
+                                       of KEY it keeps the program waiting
+                                       until the file GO exists; ends after
+                                       KEY's release (exit code 4: not in 20 s)
 
 APP is the application's name on the bus. Exit code 2: no such application
 (yet), 3: no such node; the caller polls.
@@ -105,9 +112,25 @@ def safe_name(accessible):
         return None
 
 
-def listen(app, app_name, target, expected):
+def serve(ready, seconds=20):
+    """Runs the registry's loop until a listener stops it or `seconds` pass;
+    `ready` runs once the listeners are in place."""
     from gi.repository import GLib
 
+    def run_ready():
+        ready()
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    GLib.idle_add(run_ready)
+    GLib.timeout_add_seconds(seconds, give_up)
+    pyatspi.Registry.start()
+
+
+def listen(app, app_name, target, expected):
     remaining = set(expected)
 
     def on_event(event):
@@ -135,16 +158,36 @@ def listen(app, app_name, target, expected):
             print("listening", flush=True)
         else:
             target.queryAction().doAction(0)
-        return False
 
-    def give_up():
-        pyatspi.Registry.stop()
-        return False
-
-    GLib.idle_add(act)
-    GLib.timeout_add_seconds(20, give_up)
-    pyatspi.Registry.start()
+    serve(act)
     return 0 if not remaining else 4
+
+
+def keys(hold, go):
+    import os
+    import time
+
+    released = []
+
+    def on_key(event):
+        pressed = event.type == pyatspi.KEY_PRESSED_EVENT
+        print(("press " if pressed else "release ") + event.event_string, flush=True)
+        if pressed and event.event_string == hold:
+            # The program waits for this answer before it acts on the key.
+            deadline = time.monotonic() + 20
+            while not os.path.exists(go) and time.monotonic() < deadline:
+                time.sleep(0.001)
+        elif event.event_string == hold:
+            released.append(True)
+            pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerKeystrokeListener(on_key, mask=pyatspi.allModifiers(),
+                                               kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               synchronous=True, preemptive=True)
+
+    serve(lambda: print("listening", flush=True))
+    return 0 if released else 4
 
 
 def parent_after_action(app, target, window):
@@ -165,7 +208,7 @@ def parent_after_action(app, target, window):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("dump", "text", "do-action", "listen", "hear", "parent-after-action"):
+    if len(argv) < 3 or argv[1] not in ("dump", "text", "do-action", "listen", "hear", "parent-after-action", "keys"):
         print(__doc__, file=sys.stderr)
         return 1
     app = find_application(argv[2])
@@ -174,6 +217,8 @@ def main(argv):
         return 2
     if argv[1] == "hear":
         return listen(app, argv[2], None, argv[3:])
+    if argv[1] == "keys":
+        return keys(argv[3], argv[4])
     if argv[1] in ("do-action", "listen", "parent-after-action"):
         target = find_named(app, argv[3])
         if target is None:

@@ -172,9 +172,13 @@ void WaylandWindowSystem::KeyboardLeave(wl_surface* surface) {
 }
 
 void WaylandWindowSystem::KeyboardKey(std::uint32_t time, std::uint32_t key, bool pressed) {
-    if (!FKeyboardTop || !FKeyState) return;
-    // A screen reader sees the key first, and may keep it.
+    if (!FKeyState) return;
+    // A screen reader sees the key first, and may keep it. It hears every
+    // key the compositor sends, also one sent to a window the program has
+    // destroyed since (the release of the Return that closed the error
+    // box): it heard the press.
     if (FAccessibility && FAccessibility->KeyConsumed(AccessibleKey(FKeyState, key, pressed, time))) return;
+    if (!FKeyboardTop) return;
     TWindowEvent event;
     event.Kind = pressed ? TEventKind::KeyDown : TEventKind::KeyUp;
     event.Window = FKeyboardTop->Id;
