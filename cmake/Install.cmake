@@ -21,6 +21,12 @@ install(TARGETS Quenstrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET quenstrel_atk)
   install(TARGETS quenstrel_atk LIBRARY DESTINATION ${QUENSTREL_ATK_MODULE_DIR})
 endif()
+# The window systems' backends, one module each; the program loads the one
+# it opens. They link X11's and Wayland's libraries (the program links
+# neither), so dpkg-shlibdeps finds those there.
+if(TARGET quenstrel_backend_x11)
+  install(TARGETS quenstrel_backend_x11 quenstrel_backend_wayland LIBRARY DESTINATION ${QUENSTREL_BACKEND_MODULE_DIR})
+endif()
 install(FILES packaging/${QUENSTREL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${QUENSTREL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS QUENSTREL_ICON_SIZES)

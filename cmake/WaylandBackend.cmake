@@ -33,11 +33,11 @@ target_link_libraries(wayland_client_protocols PUBLIC PkgConfig::WAYLAND_BACKEND
 
 file(GLOB wayland_backend_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/backend/wayland/*.cpp)
 add_library(toolkit_backend_wayland OBJECT ${wayland_backend_sources})
-# The accessibility bridge's program side (backend/atk) is in the X11
-# backend's objects, which the same program links.
 target_include_directories(toolkit_backend_wayland PRIVATE backend/wayland backend/linux backend/atk ${wayland_protocol_dir}
   # Window-system neutral helpers the browser backend also draws with:
   # the layer's line rule and cutting child windows out of a rectangle.
   backend/web)
-target_link_libraries(toolkit_backend_wayland PUBLIC toolkit_core PRIVATE PkgConfig::WAYLAND_BACKEND)
-set(wayland_backend_libraries PkgConfig::WAYLAND_BACKEND)
+# Linked into the Wayland module (toolkit/CMakeLists.txt) with the
+# accessibility bridge's program side (backend/atk).
+target_link_libraries(toolkit_backend_wayland PUBLIC toolkit_core_headers toolkit_accessibility_host
+                      PkgConfig::WAYLAND_BACKEND)

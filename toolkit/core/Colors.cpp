@@ -6,21 +6,6 @@
 #include <cstring>
 #include <string>
 
-// The default scheme: the one place these values are chosen.
-TColor DefaultSystemColor(unsigned index) {
-    switch (index) {
-    case 5: return ColorFromRGB(255, 255, 255);   // clWindow
-    case 8: return ColorFromRGB(0, 0, 0);         // clWindowText
-    case 15: return ColorFromRGB(240, 240, 240);  // clBtnFace
-    case 16: return ColorFromRGB(160, 160, 160);  // clBtnShadow
-    case 18: return ColorFromRGB(0, 0, 0);        // clBtnText
-    case 20: return ColorFromRGB(255, 255, 255);  // clBtnHighlight
-    case 21: return ColorFromRGB(105, 105, 105);  // cl3DDkShadow
-    case 22: return ColorFromRGB(227, 227, 227);  // cl3DLight
-    default: return ColorFromRGB(0, 0, 0);
-    }
-}
-
 namespace {
 
 struct NamedColor {

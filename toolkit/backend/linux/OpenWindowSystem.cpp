@@ -1,7 +1,8 @@
 // The Linux program's one factory: Wayland or X11, chosen at start from
-// the environment. Reaching a compositor is tried with a plain socket, so
-// the choice itself needs neither window system's library.
-#include "LinuxBackends.h"
+// the environment, and only that one's module loaded (BackendModules.h).
+// Reaching a compositor is tried with a plain socket, so the choice itself
+// needs neither window system's library.
+#include "BackendModules.h"
 #include "WindowSystemChoice.h"
 
 #include <sys/socket.h>
@@ -31,10 +32,6 @@ std::unique_ptr<TWindowSystem> OpenWindowSystem() {
     const TWindowSystemChoice choice = ChooseWindowSystem(
         {std::getenv("QUENSTREL_BACKEND"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")},
         CompositorAnswers);
-    switch (choice.Kind) {
-    case TLinuxWindowSystem::Wayland: return OpenWaylandWindowSystem();
-    case TLinuxWindowSystem::X11: return OpenX11WindowSystem();
-    case TLinuxWindowSystem::None: break;
-    }
-    throw EWindowSystemUnavailable(choice.Problem);
+    if (choice.Kind == TLinuxWindowSystem::None) throw EWindowSystemUnavailable(choice.Problem);
+    return OpenBackendModule(choice.Kind);
 }

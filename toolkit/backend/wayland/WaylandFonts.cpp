@@ -1,6 +1,7 @@
 #include "WaylandFonts.h"
 
 #include "Exception.h"
+#include "FontConfiguration.h"
 #include "Utf8.h"
 
 #include <fontconfig/fontconfig.h>
@@ -13,7 +14,7 @@
 
 WaylandFonts::WaylandFonts() {
     try {
-        FLoader = std::thread([] { FcInit(); });
+        FLoader = std::thread([] { ReadFontConfiguration(); });
     } catch (const std::system_error&) {
         // No thread to spare: the first font opened reads the configuration itself.
     }

@@ -1,0 +1,10 @@
+// libquenstrel-x11.so: the X11 backend as a module, and its one export.
+#include "BackendModule.h"
+#include "LinuxBackends.h"
+
+#include <type_traits>
+
+extern "C" __attribute__((visibility("default"))) TWindowSystem* QuenstrelOpenWindowSystem() {
+    return OpenX11WindowSystem().release();
+}
+static_assert(std::is_same_v<decltype(&QuenstrelOpenWindowSystem), TBackendFactory>);
