@@ -1,4 +1,4 @@
-// drag_benchmark [motions] [rounds]
+// drag_benchmark [motions] [rounds] [starts]
 //
 // What one drag step costs in the real program next to the least drawing
 // a step allows (minimal_drag), on one private virtual X server. Each run
@@ -39,20 +39,22 @@ constexpr int kFewestMotions = 10000;
 constexpr int kDefaultRounds = 5;
 constexpr double kTargetRatio = 1.2;
 constexpr int kCountedMotions = 1000;
-constexpr int kStartUps = 25;
+constexpr int kDefaultStartUps = 25;
 // One picture copy and three one-pixel lines.
 constexpr double kTargetRequestsPerStep = 4;
 
 struct Options {
   int motions = kDefaultMotions;
   int rounds = kDefaultRounds;
+  int starts = kDefaultStartUps;
 };
 
 Options ParseOptions(int argc, char** argv) {
-  if (argc > 3) throw std::invalid_argument("usage: drag_benchmark [motions] [rounds]");
+  if (argc > 4) throw std::invalid_argument("usage: drag_benchmark [motions] [rounds] [starts]");
   Options options;
   if (argc > 1) options.motions = bench::PositiveNumber(argv[1], "motions", 100000000);
   if (argc > 2) options.rounds = bench::PositiveNumber(argv[2], "rounds", 100000000);
+  if (argc > 3) options.starts = bench::PositiveNumber(argv[3], "starts", 100000);
   if (options.motions < kFewestMotions)
     throw std::invalid_argument("motions must be at least " + std::to_string(kFewestMotions) +
                                 " for a steady mean");
@@ -130,17 +132,17 @@ void PrintRequests(const bench::RequestFigures& program, const bench::RequestFig
 }
 
 // The program, the yardstick drawing the same frame and the yardstick
-// drawing it without text, each started kStartUps times, taking turns;
+// drawing it without text, each started `starts` times, taking turns;
 // prints the medians and checks the program's against the same frame's.
 void MeasureStartUps(const bench::DragSubject& program, const bench::DragSubject& sameFrame,
                      const bench::DragSubject& withoutText, const std::string& displayName,
-                     const e2e::RgbImage& picture) {
+                     const e2e::RgbImage& picture, int starts) {
   const bench::DragSubject* subjects[] = {&program, &sameFrame, &withoutText};
   std::vector<double> times[3];
-  for (int round = 0; round < kStartUps; ++round)
+  for (int round = 0; round < starts; ++round)
     for (int i = 0; i < 3; ++i)
       times[i].push_back(bench::MeasureStartUp(*subjects[i], displayName, picture));
-  std::cout << "\nStart-up, exec to the first frame shown whole; " << kStartUps
+  std::cout << "\nStart-up, exec to the first frame shown whole; " << starts
             << " starts of each, taking turns\n" << std::left << std::setw(34) << "" << std::right
             << std::setw(12) << "median ms" << std::setw(14) << "fastest ms" << '\n';
   for (int i = 0; i < 3; ++i)
@@ -188,7 +190,7 @@ void Run(const Options& options) {
   PrintSummary(Medians(programRuns), Medians(minimalRuns));
   PrintRequests(bench::CountDragRequests(program, display.Name(), kCountedMotions, picture),
                 bench::CountDragRequests(minimal, display.Name(), kCountedMotions, picture));
-  MeasureStartUps(program, minimal, minimalWithoutText, display.Name(), picture);
+  MeasureStartUps(program, minimal, minimalWithoutText, display.Name(), picture, options.starts);
   PrintStartUpProfile(display.Name());
 }
 

@@ -1,4 +1,4 @@
-// wayland_drag_benchmark [motions] [rounds]
+// wayland_drag_benchmark [motions] [rounds] [starts]
 //
 // What one drag step costs the Wayland program next to the least a
 // Wayland client that draws straight to its window can do
@@ -43,7 +43,7 @@ namespace {
 constexpr int kDefaultMotions = 5000;
 constexpr int kDefaultRounds = 5;
 constexpr int kLatencySamples = 30;
-constexpr int kStartUps = 15;
+constexpr int kDefaultStartUps = 15;
 constexpr int kLineRow = 200;
 constexpr std::chrono::milliseconds kTimeout{60000};
 const e2e::Rect kImage1{368, 26, 301, 167};
@@ -179,7 +179,7 @@ void PrintRow(const std::string& label, double program, double minimal, double t
   std::cout << '\n';
 }
 
-void Main(int motions, int rounds) {
+void Main(int motions, int rounds, int starts) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
   const Subject program{"Quenstrel", {QUENSTREL_PROGRAM}, "org.quenstrel.Quenstrel", "Form1", true};
   const Subject minimal{"minimal_drag_wayland", {MINIMAL_DRAG_WAYLAND_PROGRAM, QUENSTREL_PICTURE},
@@ -214,7 +214,7 @@ void Main(int motions, int rounds) {
     }
 
   std::vector<double> startUps[2];
-  for (int i = 0; i < kStartUps; ++i)
+  for (int i = 0; i < starts; ++i)
     for (int s = 0; s < 2; ++s) {
       Run run(*subjects[s], compositor, input, screen);
       startUps[s].push_back(run.Start());
@@ -234,7 +234,7 @@ void Main(int motions, int rounds) {
            kStepTarget);
   PrintRow("peak resident memory (KiB)", median(0, &Figures::peakResidentKiB), median(1, &Figures::peakResidentKiB),
            kMemoryTarget);
-  std::cout << "\nStart-up, exec until the compositor lists the window (first buffer committed); " << kStartUps
+  std::cout << "\nStart-up, exec until the compositor lists the window (first buffer committed); " << starts
             << " starts of each, taking turns\n";
   PrintRow("median (ms)", bench::Median(startUps[0]), bench::Median(startUps[1]), kStartTarget);
   PrintRow("fastest (ms)", *std::min_element(startUps[0].begin(), startUps[0].end()),
@@ -245,10 +245,11 @@ void Main(int motions, int rounds) {
 
 int main(int argc, char** argv) {
   try {
-    if (argc > 3) throw std::invalid_argument("usage: wayland_drag_benchmark [motions] [rounds]");
+    if (argc > 4) throw std::invalid_argument("usage: wayland_drag_benchmark [motions] [rounds] [starts]");
     const int motions = argc > 1 ? bench::PositiveNumber(argv[1], "motions", 10000000) : kDefaultMotions;
     const int rounds = argc > 2 ? bench::PositiveNumber(argv[2], "rounds", 1000) : kDefaultRounds;
-    Main(motions, rounds);
+    const int starts = argc > 3 ? bench::PositiveNumber(argv[3], "starts", 100000) : kDefaultStartUps;
+    Main(motions, rounds, starts);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "wayland_drag_benchmark: " << error.what() << '\n';
