@@ -2,8 +2,10 @@
 # the xdg-shell and xdg-decoration protocols' client code, made from
 # wayland-protocols' XML by wayland-scanner; libwayland-cursor for the
 # pointer's image from the cursor theme; xkbcommon for the keyboard;
-# FreeType and fontconfig for text.
+# FreeType and fontconfig for text. libdecor's header only: the backend
+# loads the library at run time, where the compositor draws no decorations.
 pkg_check_modules(WAYLAND_BACKEND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon freetype2 fontconfig)
+pkg_check_modules(LIBDECOR REQUIRED libdecor-0)
 pkg_get_variable(wayland_protocols_dir wayland-protocols pkgdatadir)
 pkg_get_variable(wayland_scanner wayland-scanner wayland_scanner)
 if(NOT wayland_protocols_dir OR NOT wayland_scanner)
@@ -41,3 +43,4 @@ target_include_directories(toolkit_backend_wayland PRIVATE backend/wayland backe
 # accessibility bridge's program side (backend/atk).
 target_link_libraries(toolkit_backend_wayland PUBLIC toolkit_core_headers toolkit_accessibility_host
                       PkgConfig::WAYLAND_BACKEND)
+target_include_directories(toolkit_backend_wayland SYSTEM PRIVATE ${LIBDECOR_INCLUDE_DIRS})

@@ -23,12 +23,15 @@ declare -A groups=(
   # ATK and its AT-SPI bridge, which the program's screen-reader module
   # links (the program loads it only where a bus can be reached).
   # The Wayland backend's libwayland-client, the protocols' XML and the
-  # scanner that makes their code, xkbcommon, FreeType.
+  # scanner that makes their code, xkbcommon, FreeType; libdecor's header
+  # and, for the run, its cairo plugin (the program loads libdecor only
+  # where the compositor draws no title bars, as GNOME's).
   [linux]="build-essential cmake pkg-config
            libx11-dev libxft-dev libfontconfig-dev fonts-dejavu-core
            libpng-dev libxtst-dev nlohmann-json3-dev xvfb
            libatk1.0-dev libatk-bridge2.0-dev libglib2.0-dev
-           libwayland-dev wayland-protocols libxkbcommon-dev libfreetype-dev"
+           libwayland-dev wayland-protocols libxkbcommon-dev libfreetype-dev
+           libdecor-0-dev libdecor-0-plugin-1-cairo"
   # node for serve_site_tests; the accessibility bus, its registry, pyatspi
   # and dbus-launch for the screen-reader cases (never autolaunched); a
   # headless sway and grim for the wayland.* cases.

@@ -30,6 +30,7 @@ class SwayCompositor {
   const std::string& RuntimeDir() const { return runtimeDir_; }
   // WAYLAND_DISPLAY's value for it.
   std::string DisplayName() const { return "wayland-1"; }
+  std::string SocketPath() const { return runtimeDir_ + "/" + DisplayName(); }
   // A cursor theme whose cursor is a magenta 8 x 8 square with its hotspot
   // at its top-left corner, for a client to take (XCURSOR_THEME).
   static constexpr const char* kVisibleCursorTheme = "quenstrel-magenta-square";

@@ -32,11 +32,14 @@ struct VirtualInput::Parts {
   xkb_context* xkb = nullptr;
   xkb_keymap* keymap = nullptr;
   xkb_state* keys = nullptr;
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-
+  // Event times as an input device's: milliseconds of the monotonic clock.
+  // Times counted from the session's start looked to libdecor as if the
+  // first press on its title bar came within a double click's time of a
+  // press before it (at time 0).
   std::uint32_t Now() const {
     return std::uint32_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
   }
 };
 

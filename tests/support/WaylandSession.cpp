@@ -14,6 +14,9 @@ namespace {
 
 const char* const kAppId = "org.quenstrel.Quenstrel";
 constexpr Point kBackgroundSpot{10, 10};
+const char* const kFilteredDisplay = "wayland-without-decorations";
+// The title bar libdecor's cairo plugin (Debian 12: 0.1.1) draws.
+constexpr int kLibdecorTitleBar = 24;
 
 unsigned EvdevKey(Key key) {
   switch (key) {
@@ -39,18 +42,41 @@ WaylandSession::WaylandSession(const ProgramFiles& program)
     : WaylandSession(std::vector<std::string>{program.native}) {}
 
 WaylandSession::WaylandSession(const std::vector<std::string>& command, int scale)
-    : compositor_(scale), input_(compositor_), screen_(compositor_) {
-  program_.emplace(command, compositor_.ForClients(Environment::Inherited()));
+    : WaylandSession(command, scale, Decorations::ByCompositor) {}
+
+WaylandSession::WaylandSession(const std::vector<std::string>& command, int scale, Decorations decorations)
+    : decorations_(decorations),
+      compositor_(scale),
+      input_(compositor_),
+      screen_(compositor_) {
+  Environment environment = compositor_.ForClients(Environment::Inherited());
+  if (decorations != Decorations::ByCompositor) {
+    filter_.emplace(compositor_.RuntimeDir() + "/" + kFilteredDisplay, compositor_.SocketPath(),
+                    "zxdg_decoration_manager_v1");
+    environment.Set("WAYLAND_DISPLAY", kFilteredDisplay);
+  }
+  program_.emplace(command, environment);
   AwaitForm();
+}
+
+Rect WaylandSession::WindowOnScreen() const { return compositor_.ContentOf(kAppId, form::kTitle); }
+
+// libdecor's frame sets the window's geometry to the content and the title
+// bar above it; its subsurfaces (the shadow around) lie outside.
+Rect WaylandSession::ContentOnScreen() const {
+  Rect window = WindowOnScreen();
+  if (decorations_ == Decorations::ByLibdecor && window.width > 0)
+    window = {window.x, window.y + kLibdecorTitleBar, window.width, window.height - kLibdecorTitleBar};
+  return window;
 }
 
 void WaylandSession::AwaitForm() {
   Rect content{};
-  if (!WaitWhileRunning([&] { return (content = compositor_.ContentOf(kAppId, form::kTitle)).width > 0; }))
+  if (!WaitWhileRunning([&] { return (content = ContentOnScreen()).width > 0; }))
     throw StartFailure(std::string("showed a window titled ") + form::kTitle);
   // sway may show the window tiled first and float it a moment later.
   if (!WaitWhileRunning([&] {
-        content = compositor_.ContentOf(kAppId, form::kTitle);
+        content = ContentOnScreen();
         origin_ = content.TopLeft();
         client_ = {0, 0, content.width, content.height};
         return Painted();
@@ -74,7 +100,7 @@ std::runtime_error WaylandSession::StartFailure(const std::string& awaited) {
   return program_->StartFailure(awaited, kTimeout);
 }
 
-Rect WaylandSession::ClientOnScreen() { return compositor_.ContentOf(kAppId, form::kTitle); }
+Rect WaylandSession::ClientOnScreen() { return ContentOnScreen(); }
 
 Rect WaylandSession::ScreenInClient() { return {-origin_.x, -origin_.y, 1280, 1024}; }
 

@@ -9,6 +9,7 @@
 #include "ProgramUnderTest.h"
 #include "SwayCompositor.h"
 #include "VirtualInput.h"
+#include "WaylandGlobalFilter.h"
 #include "WaylandScreen.h"
 
 namespace e2e {
@@ -27,8 +28,22 @@ class WaylandSession : public ClientSession {
   // On an output of the given integer scale: captures are then in device
   // pixels, scale x scale of them a client pixel.
   explicit WaylandSession(const std::vector<std::string>& command, int scale = 1);
+  // Who draws the window's title bar. ByLibdecor: the program reaches sway
+  // through a socket that hides xdg-decoration from it (a compositor that
+  // offers none, as GNOME's), so libdecor draws it in the program (sway
+  // 1.7 then draws no border of its own, as for any window without
+  // xdg-decoration); the client area is the content below the title bar.
+  // Missing: the same socket, and the program draws no decorations either (it
+  // has no libdecor): the client area is the whole window.
+  enum class Decorations { ByCompositor, ByLibdecor, Missing };
+  WaylandSession(const std::vector<std::string>& command, int scale, Decorations decorations);
 
   SwayCompositor& Compositor() { return compositor_; }
+  // The window's place as the compositor has it: with libdecor's title bar,
+  // the content's place below it.
+  Rect WindowOnScreen() const;
+  // The window was moved (its title bar dragged): reads its place again.
+  void FollowWindow() { origin_ = ContentOnScreen().TopLeft(); }
   VirtualInput& Input() { return input_; }
   ProgramUnderTest& Program() { return *program_; }
   Point ToScreen(Point client) const { return client + origin_; }
@@ -79,9 +94,13 @@ class WaylandSession : public ClientSession {
   bool Painted() const;
   std::runtime_error StartFailure(const std::string& awaited);
 
+  Rect ContentOnScreen() const;
+
+  Decorations decorations_;
   SwayCompositor compositor_;
   VirtualInput input_;
   WaylandScreen screen_;
+  std::optional<WaylandGlobalFilter> filter_;
   std::optional<ProgramUnderTest> program_;
   Point origin_;
   Rect client_;

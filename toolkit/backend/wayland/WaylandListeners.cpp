@@ -108,3 +108,13 @@ const zxdg_toplevel_decoration_v1_listener kDecorationListener = {
         Backend(data).DecorationMode(decoration, mode);
     },
 };
+
+libdecor_frame_interface kFrameInterface = {
+    [](libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+        Backend(data).FrameConfigure(frame, configuration);
+    },
+    [](libdecor_frame* frame, void* data) { Backend(data).FrameClose(frame); },
+    [](libdecor_frame* frame, void* data) { Backend(data).FrameCommit(frame); },
+    [](libdecor_frame*, const char*, void*) {},  // dismiss_popup: the program makes no popups
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};

@@ -1,6 +1,7 @@
 #pragma once
 // The protocol listeners: each hands what it was told to the backend
 // (their data pointer) and does nothing else.
+#include <libdecor.h>
 #include <wayland-client.h>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -16,3 +17,5 @@ extern const wl_keyboard_listener kKeyboardListener;
 extern const xdg_surface_listener kXdgSurfaceListener;
 extern const xdg_toplevel_listener kToplevelListener;
 extern const zxdg_toplevel_decoration_v1_listener kDecorationListener;
+// libdecor takes its interfaces as mutable pointers.
+extern libdecor_frame_interface kFrameInterface;

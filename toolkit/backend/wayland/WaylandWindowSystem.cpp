@@ -1,6 +1,7 @@
 // The connection, its globals and the loop.
 #include "WaylandWindowSystem.h"
 
+#include "Libdecor.h"
 #include "LinuxBackends.h"
 #include "WaylandListeners.h"
 
@@ -42,7 +43,21 @@ WaylandWindowSystem::WaylandWindowSystem(wl_display* display)
         throw EWindowSystemUnavailable(std::string("The Wayland compositor offers no ") + missing +
                                        ", so no window can be shown there.");
     }
+    OpenLibdecorIfNeeded();
     FAccessibility = OnDemandAccessibility::OpenIfBusReachable(FAccessibilityHost);
+}
+
+// A compositor without xdg-decoration draws no title bar (GNOME's): libdecor
+// draws one where it is installed. Without it the window shows as it is.
+void WaylandWindowSystem::OpenLibdecorIfNeeded() {
+    if (FDecorations) return;
+    std::string whyNot;
+    FLibdecor = Libdecor::Open(FDisplay, whyNot);
+    if (!FLibdecor)
+        std::fprintf(stderr,
+                     "Window decorations: the compositor draws none and libdecor cannot be loaded (%s); "
+                     "windows show without a title bar.\n",
+                     whyNot.c_str());
 }
 
 WaylandWindowSystem::~WaylandWindowSystem() {
@@ -54,6 +69,7 @@ WaylandWindowSystem::~WaylandWindowSystem() {
         if (it == FWindows.end()) break;
         DestroyWindow(it->first);
     }
+    FLibdecor.reset();
     if (FArrowSurface) wl_surface_destroy(FArrowSurface);
     if (FCursorTheme) wl_cursor_theme_destroy(FCursorTheme);
     if (FKeyState) xkb_state_unref(FKeyState);

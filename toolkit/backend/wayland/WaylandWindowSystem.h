@@ -41,6 +41,9 @@ struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct libdecor_frame;
+struct libdecor_configuration;
+class Libdecor;
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -108,6 +111,10 @@ public:
     void SurfaceConfigure(xdg_surface* surface, std::uint32_t serial);
     void ToplevelClose(xdg_toplevel* toplevel);
     void DecorationMode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
+    // libdecor's frame around a toplevel: its configure, close and commit.
+    void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration);
+    void FrameClose(libdecor_frame* frame);
+    void FrameCommit(libdecor_frame* frame);
     void PointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
     void PointerLeave(wl_surface* surface);
     void PointerMotion(std::uint32_t time, double x, double y);
@@ -124,6 +131,7 @@ private:
         xdg_surface* XdgSurface = nullptr;
         xdg_toplevel* Toplevel = nullptr;
         zxdg_toplevel_decoration_v1* Decoration = nullptr;
+        libdecor_frame* Frame = nullptr;  // libdecor's, which then owns the xdg objects
         WindowPicture Canvas;        // client pixels, and device pixels at a scale above 1
         int Scale = 1;               // the output's the surface is on
         bool OnOutput = false;       // the surface entered the output
@@ -135,7 +143,8 @@ private:
         int PendingWidth = 0, PendingHeight = 0;
         bool PendingStateChange = false;
         bool CommitWaits = false;    // every buffer held: commit once one comes back
-        bool AckedUncommitted = false;  // a configure was acked: the next commit applies it
+        // A configure was acked or libdecor's decorations changed: the next commit applies it.
+        bool AckedUncommitted = false;
     };
     struct Window {
         TNativeWindow Id = 0;
@@ -153,10 +162,14 @@ private:
         std::vector<std::uint32_t> Pixels;
     };
 
+    void OpenLibdecorIfNeeded();
     Window* Find(TNativeWindow id);
     TPoint OriginOf(TNativeWindow id);  // in its top-level's client area
     Window* FindTop(wl_surface* surface);
     Window* FindTop(xdg_toplevel* toplevel);
+    Window* FindTop(libdecor_frame* frame);
+    // The window's xdg-shell objects, by the backend itself or by libdecor.
+    void MakeShellSurface(TopLevelParts& parts, const TTopLevelWindowParams& params);
     void Forget(Window& window);
     void UpdateHoles(Window& window);
     // Calls draw(clip) for each part of the window's picture its drawing
@@ -165,6 +178,7 @@ private:
     void Changed(Window& window, const TRect& topLevelRect);
     void Push(TWindowEvent event);
     void PushPaint(Window& window);
+    void PushClose(Window& top);
     void ApplyConfigure(Window& top);
     // A new size or scale: a new picture and buffers, the whole window repainted.
     void Remake(Window& top, int width, int height, int scale);
@@ -190,6 +204,8 @@ private:
     wl_shm* FShm = nullptr;
     xdg_wm_base* FWmBase = nullptr;
     zxdg_decoration_manager_v1* FDecorations = nullptr;
+    // Only where the compositor draws no decorations (FDecorations null).
+    std::unique_ptr<Libdecor> FLibdecor;
     wl_seat* FSeat = nullptr;
     wl_pointer* FPointer = nullptr;
     wl_keyboard* FKeyboard = nullptr;

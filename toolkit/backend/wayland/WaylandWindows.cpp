@@ -2,6 +2,7 @@
 // and the commit that shows what changed.
 #include "WaylandWindowSystem.h"
 
+#include "Libdecor.h"
 #include "ShownCaption.h"
 #include "WaylandListeners.h"
 
@@ -28,6 +29,12 @@ WaylandWindowSystem::Window* WaylandWindowSystem::FindTop(xdg_toplevel* toplevel
     return nullptr;
 }
 
+WaylandWindowSystem::Window* WaylandWindowSystem::FindTop(libdecor_frame* frame) {
+    for (auto& [id, window] : FWindows)
+        if (window->TopParts && window->TopParts->Frame == frame) return window.get();
+    return nullptr;
+}
+
 // Wayland tells no client its decorations' size before the window shows:
 // a form that gives its outer size gets it as its client size, as the X11
 // program does where no window manager reports a frame.
@@ -42,20 +49,7 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
     parts->EraseBackground = params.EraseBackground;
     parts->Scale = FOutputScale;  // where the compositor will most likely show it
     parts->Surface = wl_compositor_create_surface(FCompositor);
-    parts->XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, parts->Surface);
-    xdg_surface_add_listener(parts->XdgSurface, &kXdgSurfaceListener, this);
-    parts->Toplevel = xdg_surface_get_toplevel(parts->XdgSurface);
-    xdg_toplevel_add_listener(parts->Toplevel, &kToplevelListener, this);
-    // Well-formed UTF-8, as the protocol wants, control characters shown as every backend shows them.
-    xdg_toplevel_set_title(parts->Toplevel, ShownCaption(params.Caption).c_str());
-    xdg_toplevel_set_app_id(parts->Toplevel, kAppId);
-    if (Window* owner = Find(params.Owner); owner && owner->TopParts)
-        xdg_toplevel_set_parent(parts->Toplevel, owner->TopParts->Toplevel);
-    if (FDecorations) {
-        parts->Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(FDecorations, parts->Toplevel);
-        zxdg_toplevel_decoration_v1_add_listener(parts->Decoration, &kDecorationListener, this);
-        zxdg_toplevel_decoration_v1_set_mode(parts->Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-    }
+    MakeShellSurface(*parts, params);
     wl_surface_add_listener(parts->Surface, &kSurfaceListener, this);
     parts->Canvas =
         WindowPicture(window->Bounds.Width(), window->Bounds.Height(), PixelOf(params.Background), parts->Scale);
@@ -63,6 +57,36 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
     TNativeWindow id = window->Id;
     FWindows.emplace(id, std::move(window));
     return id;
+}
+
+// Where the compositor draws no decorations libdecor makes the shell
+// objects and draws the frame; elsewhere the backend makes them and asks
+// for the compositor's decorations.
+void WaylandWindowSystem::MakeShellSurface(TopLevelParts& parts, const TTopLevelWindowParams& params) {
+    // Well-formed UTF-8, as the protocol wants, control characters shown as every backend shows them.
+    const std::string title = ShownCaption(params.Caption);
+    Window* owner = Find(params.Owner);
+    if (owner && !owner->TopParts) owner = nullptr;
+    if (FLibdecor) parts.Frame = FLibdecor->Decorate(parts.Surface, &kFrameInterface, this);
+    if (parts.Frame) {
+        const Libdecor::Functions& call = FLibdecor->Call();
+        call.SetTitle(parts.Frame, title.c_str());
+        call.SetAppId(parts.Frame, kAppId);
+        if (owner && owner->TopParts->Frame) call.SetParent(parts.Frame, owner->TopParts->Frame);
+        return;
+    }
+    parts.XdgSurface = xdg_wm_base_get_xdg_surface(FWmBase, parts.Surface);
+    xdg_surface_add_listener(parts.XdgSurface, &kXdgSurfaceListener, this);
+    parts.Toplevel = xdg_surface_get_toplevel(parts.XdgSurface);
+    xdg_toplevel_add_listener(parts.Toplevel, &kToplevelListener, this);
+    xdg_toplevel_set_title(parts.Toplevel, title.c_str());
+    xdg_toplevel_set_app_id(parts.Toplevel, kAppId);
+    if (owner && owner->TopParts->Toplevel) xdg_toplevel_set_parent(parts.Toplevel, owner->TopParts->Toplevel);
+    if (FDecorations) {
+        parts.Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(FDecorations, parts.Toplevel);
+        zxdg_toplevel_decoration_v1_add_listener(parts.Decoration, &kDecorationListener, this);
+        zxdg_toplevel_decoration_v1_set_mode(parts.Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    }
 }
 
 TNativeWindow WaylandWindowSystem::CreateChildWindow(TNativeWindow parentId, const TChildWindowParams& params) {
@@ -95,7 +119,10 @@ void WaylandWindowSystem::ShowWindow(TNativeWindow id) {
     if (TopLevelParts* parts = window->TopParts.get()) {
         // The first commit carries no buffer: the compositor answers with a configure.
         parts->Shown = true;
-        wl_surface_commit(parts->Surface);
+        if (parts->Frame)
+            FLibdecor->Call().Map(parts->Frame);
+        else
+            wl_surface_commit(parts->Surface);
         Flush();
         return;
     }
@@ -153,9 +180,10 @@ void WaylandWindowSystem::Forget(Window& window) {
     if (FKeyboardTop == &window) FKeyboardTop = nullptr;
     if (TopLevelParts* parts = window.TopParts.get()) {
         parts->Buffers.Destroy();
+        if (parts->Frame) FLibdecor->Call().FrameUnref(parts->Frame);  // its decorations and xdg objects
         if (parts->Decoration) zxdg_toplevel_decoration_v1_destroy(parts->Decoration);
-        xdg_toplevel_destroy(parts->Toplevel);
-        xdg_surface_destroy(parts->XdgSurface);
+        if (parts->Toplevel) xdg_toplevel_destroy(parts->Toplevel);
+        if (parts->XdgSurface) xdg_surface_destroy(parts->XdgSurface);
         wl_surface_destroy(parts->Surface);
     }
     FWindows.erase(window.Id);
@@ -263,16 +291,51 @@ void WaylandWindowSystem::OutputDone() {
 }
 
 void WaylandWindowSystem::ToplevelClose(xdg_toplevel* toplevel) {
-    if (Window* top = FindTop(toplevel)) {
-        TWindowEvent close;
-        close.Kind = TEventKind::Close;
-        close.Window = top->Id;
-        Push(close);
-    }
+    if (Window* top = FindTop(toplevel)) PushClose(*top);
 }
 
-// Server-side decorations where the compositor draws them; where it will
-// not, the window shows none (client-side decorations are not drawn yet).
+void WaylandWindowSystem::PushClose(Window& top) {
+    TWindowEvent close;
+    close.Kind = TEventKind::Close;
+    close.Window = top.Id;
+    Push(close);
+}
+
+// libdecor's configure carries the content size, without its decorations
+// (or none: the window keeps its size), and is acked by committing the
+// frame's state; the window then repaints as for the compositor's own.
+void WaylandWindowSystem::FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration) {
+    Window* top = FindTop(frame);
+    if (!top) return;
+    const Libdecor::Functions& call = FLibdecor->Call();
+    TopLevelParts& parts = *top->TopParts;
+    int width = 0, height = 0;
+    if (!call.ContentSize(configuration, frame, &width, &height) || width <= 0 || height <= 0)
+        width = height = 0;
+    libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+    call.WindowState(configuration, &state);
+    parts.PendingWidth = width;
+    parts.PendingHeight = height;
+    parts.PendingStateChange = (state & (LIBDECOR_WINDOW_STATE_MAXIMIZED | LIBDECOR_WINDOW_STATE_FULLSCREEN)) != 0;
+    libdecor_state* committed =
+        call.StateNew(width > 0 ? width : top->Bounds.Width(), height > 0 ? height : top->Bounds.Height());
+    call.Commit(frame, committed, configuration);
+    call.StateFree(committed);
+    ApplyConfigure(*top);
+}
+
+void WaylandWindowSystem::FrameClose(libdecor_frame* frame) {
+    if (Window* top = FindTop(frame)) PushClose(*top);
+}
+
+// The decorations are synchronised subsurfaces: they show with the
+// window's next commit, which goes out once the event is handled.
+void WaylandWindowSystem::FrameCommit(libdecor_frame* frame) {
+    if (Window* top = FindTop(frame)) top->TopParts->AckedUncommitted = true;
+}
+
+// Server-side decorations where the compositor offers them; libdecor's are
+// for compositors that offer none, not for one that declines.
 void WaylandWindowSystem::DecorationMode(zxdg_toplevel_decoration_v1*, std::uint32_t) {}
 
 void WaylandWindowSystem::Changed(Window& window, const TRect& rect) {
