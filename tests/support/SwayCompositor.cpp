@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -77,7 +78,17 @@ void RemoveTree(const std::string& path) {
 
 }  // namespace
 
-SwayCompositor::SwayCompositor(int scale) {
+SwayCompositor::SwayCompositor(int scale) : SwayCompositor(scale, 1280, 1024, nullptr) {}
+
+// The host's one output holds the windows of a 1280 x 1024 output at
+// scale 2 (2560 x 2048) and its frame: sway keeps a floating window within
+// the layout.
+SwayCompositor::SwayCompositor(UnpluggableOutputs, int scale)
+    : SwayCompositor(scale, 1280, 1024,
+                     std::unique_ptr<SwayCompositor>(new SwayCompositor(1, 2600, 2100, nullptr))) {}
+
+SwayCompositor::SwayCompositor(int scale, int width, int height, std::unique_ptr<SwayCompositor> host)
+    : host_(std::move(host)), firstOutput_(host_ ? "WL-1" : "HEADLESS-1") {
   char pattern[] = "/tmp/quenstrel-sway-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
   const std::string base = pattern;
@@ -89,9 +100,9 @@ SwayCompositor::SwayCompositor(int scale) {
   MakeCursorTheme(base, kCursorTheme, SquareCursor(1, 0));
   MakeCursorTheme(base, kVisibleCursorTheme, SquareCursor(8, 0xFFFF00FF));
   const std::string config = base + "/config";
-  // The same logical size at every scale: 1280 x 1024.
-  Write(config, "output HEADLESS-1 resolution " + std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) +
-                    " position 0 0 scale " + std::to_string(scale) +
+  // The same logical size at every scale.
+  Write(config, "output " + firstOutput_ + " resolution " + std::to_string(width * scale) + "x" +
+                    std::to_string(height * scale) + " position 0 0 scale " + std::to_string(scale) +
                     "\n"
                     "focus_follows_mouse no\n"
                     "xwayland disable\n"
@@ -102,9 +113,10 @@ SwayCompositor::SwayCompositor(int scale) {
       .Set("HOME", base)
       .Set("XDG_RUNTIME_DIR", runtimeDir_)
       .Set("XCURSOR_PATH", base + "/icons")
-      .Set("WLR_BACKENDS", "headless")
+      .Set("WLR_BACKENDS", host_ ? "wayland" : "headless")
       .Set("WLR_RENDERER", "pixman")
       .Set("WLR_LIBINPUT_NO_DEVICES", "1");
+  if (host_) environment.Set("WAYLAND_DISPLAY", host_->RuntimeDir() + "/" + host_->DisplayName());
   server_ = std::make_unique<ChildProcess>(
       // --pdeathsig: the uid change clears the death signal ChildProcess set,
       // and a sway left behind by a test killed on its timeout would run on.
@@ -135,7 +147,7 @@ void SwayCompositor::WaitUntilReady() {
           if (ipcSocket_.empty()) return false;
         }
         try {
-          return Ask(3).find("HEADLESS-1") != std::string::npos &&
+          return OutputArea(firstOutput_).width > 0 &&
                  access((runtimeDir_ + "/" + DisplayName()).c_str(), F_OK) == 0;
         } catch (const std::runtime_error&) {
           return false;
@@ -244,6 +256,54 @@ std::vector<std::string> SwayCompositor::TitlesOf(const std::string& appId) cons
   std::vector<std::string> titles;
   CollectTitles(nlohmann::json::parse(Ask(4)), appId, titles);
   return titles;
+}
+
+namespace {
+
+std::vector<std::string> OutputNames(const nlohmann::json& outputs) {
+  std::vector<std::string> names;
+  for (const auto& output : outputs) names.push_back(output.value("name", std::string()));
+  return names;
+}
+
+}  // namespace
+
+Rect SwayCompositor::OutputArea(const std::string& name) const {
+  for (const auto& output : nlohmann::json::parse(Ask(3)))
+    if (output.value("name", std::string()) == name && output.value("active", false)) {
+      const auto& rect = output["rect"];
+      return {rect["x"].get<int>(), rect["y"].get<int>(), rect["width"].get<int>(), rect["height"].get<int>()};
+    }
+  return {};
+}
+
+std::string SwayCompositor::AddOutput(int scale, Point at) {
+  const std::vector<std::string> before = OutputNames(nlohmann::json::parse(Ask(3)));
+  Command("create_output");
+  std::string name;
+  if (!WaitUntil(
+          [&] {
+            for (const std::string& listed : OutputNames(nlohmann::json::parse(Ask(3))))
+              if (std::find(before.begin(), before.end(), listed) == before.end()) name = listed;
+            return !name.empty();
+          },
+          kStartTimeout))
+    throw std::runtime_error("sway made no output; its log:\n" + log_.Contents());
+  Command("output " + name + " resolution " + std::to_string(1280 * scale) + "x" + std::to_string(1024 * scale) +
+          " position " + std::to_string(at.x) + " " + std::to_string(at.y) + " scale " + std::to_string(scale));
+  const Rect wanted{at.x, at.y, 1280, 1024};
+  if (!WaitUntil([&] { return OutputArea(name) == wanted; }, kStartTimeout))
+    throw std::runtime_error("sway did not put " + name + " at " + std::to_string(at.x) + ", " +
+                             std::to_string(at.y) + " with 1280 x 1024 logical pixels");
+  return name;
+}
+
+// wlroots' Wayland backend names its window on the host "wlroots - NAME".
+void SwayCompositor::Unplug(const std::string& output) {
+  if (!host_) throw std::logic_error("sway 1.7 cannot unplug a headless output such as " + output);
+  host_->Command("[title=\"^wlroots - " + output + "$\"] kill");
+  if (!WaitUntil([&] { return OutputArea(output).width == 0; }, kStartTimeout))
+    throw std::runtime_error("sway still lists " + output + " after its window on the host closed");
 }
 
 Rect SwayCompositor::OuterOf(const std::string& appId, const std::string& title) const {

@@ -23,6 +23,11 @@ namespace e2e {
 class SwayCompositor {
  public:
   explicit SwayCompositor(int scale = 1);
+  // The same, its outputs windows of a host sway of its own (wlroots'
+  // Wayland backend), so that one can be unplugged: sway 1.7 has no way
+  // to unplug a headless output ("output ... disable" keeps its wl_output).
+  struct UnpluggableOutputs {};
+  SwayCompositor(UnpluggableOutputs, int scale = 1);
   ~SwayCompositor();
   SwayCompositor(const SwayCompositor&) = delete;
   SwayCompositor& operator=(const SwayCompositor&) = delete;
@@ -53,13 +58,31 @@ class SwayCompositor {
   Rect OuterOf(const std::string& appId, const std::string& title) const;
   std::string Log() const { return log_.Contents(); }
 
+  // The output it starts with: HEADLESS-1, WL-1 on a host.
+  const std::string& FirstOutput() const { return firstOutput_; }
+  // Adds an output of 1280 x 1024 logical pixels at the integer scale,
+  // its top-left corner at `at` in the layout, and returns its name once
+  // sway lists it there.
+  std::string AddOutput(int scale, Point at);
+  // Unplugs the output: its window on the host closes, its wl_output
+  // global goes. Returns once sway no longer lists it; throws
+  // std::logic_error if its outputs are headless.
+  void Unplug(const std::string& output);
+  // Where sway puts the output in the layout (empty if it lists none).
+  Rect OutputArea(const std::string& output) const;
+
  private:
+  // sway on `host`'s outputs (null: headless ones), the first output of
+  // width x height logical pixels.
+  SwayCompositor(int scale, int width, int height, std::unique_ptr<SwayCompositor> host);
   void WaitUntilReady();
 
   std::string runtimeDir_;
   std::string cursorPath_;
   std::string ipcSocket_;
   TemporaryFile log_{"sway-log"};
+  std::unique_ptr<SwayCompositor> host_;
+  std::string firstOutput_;
   std::unique_ptr<ChildProcess> server_;
 };
 

@@ -24,7 +24,7 @@ const wl_registry_listener kRegistryListener = {
     [](void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
         Backend(data).AddGlobal(registry, name, interface, version);
     },
-    [](void*, wl_registry*, std::uint32_t) {},
+    [](void* data, wl_registry*, std::uint32_t name) { Backend(data).RemoveGlobal(name); },
 };
 
 const xdg_wm_base_listener kWmBaseListener = {
@@ -39,11 +39,11 @@ const wl_seat_listener kSeatListener = {
 const wl_output_listener kOutputListener = {
     [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const char*,
        const char*, std::int32_t) {},
-    [](void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
-        if (flags & WL_OUTPUT_MODE_CURRENT) Backend(data).OutputMode(width, height);
+    [](void* data, wl_output* output, std::uint32_t flags, std::int32_t width, std::int32_t height, std::int32_t) {
+        if (flags & WL_OUTPUT_MODE_CURRENT) Backend(data).OutputMode(output, width, height);
     },
-    [](void* data, wl_output*) { Backend(data).OutputDone(); },
-    [](void* data, wl_output*, std::int32_t factor) { Backend(data).OutputScale(factor); },
+    [](void* data, wl_output* output) { Backend(data).OutputDone(output); },
+    [](void* data, wl_output* output, std::int32_t factor) { Backend(data).OutputScale(output, factor); },
     [](void*, wl_output*, const char*) {},
     [](void*, wl_output*, const char*) {},
 };

@@ -78,7 +78,7 @@ WaylandWindowSystem::~WaylandWindowSystem() {
     if (FPointer) wl_pointer_release(FPointer);
     if (FKeyboard) wl_keyboard_release(FKeyboard);
     if (FSeat) wl_seat_destroy(FSeat);
-    if (FOutput) wl_output_destroy(FOutput);
+    for (wl_output* output : FOutputs.All()) ReleaseOutput(output);
     if (FDecorations) zxdg_decoration_manager_v1_destroy(FDecorations);
     if (FWmBase) xdg_wm_base_destroy(FWmBase);
     if (FShm) wl_shm_destroy(FShm);
@@ -114,9 +114,11 @@ void WaylandWindowSystem::AddGlobal(wl_registry* registry, std::uint32_t name, c
     } else if (which == wl_seat_interface.name && !FSeat) {
         FSeat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
         wl_seat_add_listener(FSeat, &kSeatListener, this);
-    } else if (which == wl_output_interface.name && !FOutput) {
-        FOutput = Bind<wl_output>(registry, name, &wl_output_interface, version, 2);
-        wl_output_add_listener(FOutput, &kOutputListener, this);
+    } else if (which == wl_output_interface.name) {
+        // Every output, as monitors come: a window on several takes their largest scale.
+        auto* output = Bind<wl_output>(registry, name, &wl_output_interface, version, 3);
+        wl_output_add_listener(output, &kOutputListener, this);
+        FOutputs.Add(output, name);
     }
 }
 
@@ -144,11 +146,9 @@ std::string WaylandWindowSystem::ExecutablePath() {
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
-// The output's size in the compositor's logical pixels, which client
+// The first output's size in the compositor's logical pixels, which client
 // sizes are counted in.
-TSize WaylandWindowSystem::ScreenSize() {
-    return {FOutputSize.Width / FOutputScale, FOutputSize.Height / FOutputScale};
-}
+TSize WaylandWindowSystem::ScreenSize() { return FOutputs.FirstSize(); }
 
 void WaylandWindowSystem::Push(TWindowEvent event) { FEvents.Push(event); }
 

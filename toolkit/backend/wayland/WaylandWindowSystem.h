@@ -17,6 +17,7 @@
 #include "ShmBuffers.h"
 #include "WaylandAccessibilityHost.h"
 #include "WaylandFonts.h"
+#include "WaylandOutputs.h"
 #include "WindowSystem.h"
 
 #include <memory>
@@ -102,9 +103,10 @@ public:
     // Called by the protocol listeners (WaylandListeners.cpp).
     void AddGlobal(wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version);
     void SeatCapabilities(std::uint32_t capabilities);
-    void OutputMode(int width, int height) { FOutputSize = {width, height}; }
-    void OutputScale(int scale) { FPendingOutputScale = scale > 0 ? scale : 1; }
-    void OutputDone();
+    void RemoveGlobal(std::uint32_t name);
+    void OutputMode(wl_output* output, int width, int height) { FOutputs.Mode(output, width, height); }
+    void OutputScale(wl_output* output, int scale) { FOutputs.Scale(output, scale); }
+    void OutputDone(wl_output* output);
     void SurfaceEnter(wl_surface* surface, wl_output* output);
     void SurfaceLeave(wl_surface* surface, wl_output* output);
     void ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, bool stateChanged);
@@ -133,8 +135,8 @@ private:
         zxdg_toplevel_decoration_v1* Decoration = nullptr;
         libdecor_frame* Frame = nullptr;  // libdecor's, which then owns the xdg objects
         WindowPicture Canvas;        // client pixels, and device pixels at a scale above 1
-        int Scale = 1;               // the output's the surface is on
-        bool OnOutput = false;       // the surface entered the output
+        int Scale = 1;               // WaylandOutputs::ScaleFor the outputs it is on
+        OutputSet Outputs;           // the outputs the surface entered and has not left
         ShmBuffers Buffers;
         DamageList Changed;          // since the last commit
         bool Shown = false;          // ShowWindow asked for it
@@ -182,6 +184,10 @@ private:
     void ApplyConfigure(Window& top);
     // A new size or scale: a new picture and buffers, the whole window repainted.
     void Remake(Window& top, int width, int height, int scale);
+    // Takes the scale of the outputs the window is on; a new one repaints.
+    void Rescale(Window& top);
+    void RescaleAll();
+    static void ReleaseOutput(wl_output* output);
     void CommitChanges();
     void Commit(Window& top);
     void Flush();
@@ -209,9 +215,7 @@ private:
     wl_seat* FSeat = nullptr;
     wl_pointer* FPointer = nullptr;
     wl_keyboard* FKeyboard = nullptr;
-    wl_output* FOutput = nullptr;
-    TSize FOutputSize{};
-    int FOutputScale = 1, FPendingOutputScale = 1;
+    WaylandOutputs FOutputs;
 
     xkb_context* FXkb = nullptr;
     xkb_keymap* FKeymap = nullptr;

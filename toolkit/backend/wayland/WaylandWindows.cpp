@@ -47,7 +47,7 @@ TNativeWindow WaylandWindowSystem::CreateTopLevelWindow(const TTopLevelWindowPar
     window->Background = params.Background;
     auto parts = std::make_unique<TopLevelParts>();
     parts->EraseBackground = params.EraseBackground;
-    parts->Scale = FOutputScale;  // where the compositor will most likely show it
+    parts->Scale = FOutputs.ScaleFor(parts->Outputs, 1);  // on no output yet: the largest scale
     parts->Surface = wl_compositor_create_surface(FCompositor);
     MakeShellSurface(*parts, params);
     wl_surface_add_listener(parts->Surface, &kSurfaceListener, this);
@@ -257,37 +257,6 @@ void WaylandWindowSystem::Remake(Window& top, int width, int height, int scale) 
                 parts.Canvas.Fill(part, PixelOf(child->Background), part);
             });
     parts.Changed.Add(top.Bounds);
-}
-
-// The surface came onto the output (the one the backend binds): its
-// buffers take the output's scale. A new scale repaints the window.
-void WaylandWindowSystem::SurfaceEnter(wl_surface* surface, wl_output* output) {
-    Window* top = FindTop(surface);
-    if (!top || output != FOutput) return;
-    TopLevelParts& parts = *top->TopParts;
-    parts.OnOutput = true;
-    if (parts.Scale == FOutputScale) return;
-    parts.Scale = FOutputScale;
-    if (!parts.Configured) return;  // the first configure makes the picture at this scale
-    Remake(*top, top->Bounds.Width(), top->Bounds.Height(), FOutputScale);
-    PushPaint(*top);
-}
-
-void WaylandWindowSystem::SurfaceLeave(wl_surface* surface, wl_output* output) {
-    if (Window* top = FindTop(surface); top && output == FOutput) top->TopParts->OnOutput = false;
-}
-
-void WaylandWindowSystem::OutputDone() {
-    if (FPendingOutputScale == FOutputScale) return;
-    FOutputScale = FPendingOutputScale;
-    for (auto& [id, window] : FWindows) {
-        TopLevelParts* parts = window->TopParts.get();
-        if (!parts || !parts->OnOutput || parts->Scale == FOutputScale) continue;
-        parts->Scale = FOutputScale;
-        if (!parts->Configured) continue;
-        Remake(*window, window->Bounds.Width(), window->Bounds.Height(), FOutputScale);
-        PushPaint(*window);
-    }
 }
 
 void WaylandWindowSystem::ToplevelClose(xdg_toplevel* toplevel) {
