@@ -1,4 +1,4 @@
-// wayland_drag_benchmark [motions] [rounds] [starts]
+// wayland_drag_benchmark [--without-xdg-decoration] [motions] [rounds] [starts]
 //
 // What one drag step costs the Wayland program next to the least a
 // Wayland client that draws straight to its window can do
@@ -15,6 +15,10 @@
 // - start-up, over many starts taking turns: exec until the compositor
 //   lists the window, which it does once the first buffer is committed
 //   (the whole first frame: the program commits after its first paint).
+// --without-xdg-decoration: both reach sway through a socket that hides
+// xdg-decoration from them (WaylandGlobalFilter), as on a compositor that
+// draws no decorations (GNOME's): the program loads libdecor and draws its
+// title bar, the raw client shows none.
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +40,7 @@
 #include "SwayCompositor.h"
 #include "VirtualInput.h"
 #include "WaitUntil.h"
+#include "WaylandGlobalFilter.h"
 #include "WaylandScreen.h"
 
 namespace {
@@ -55,6 +60,12 @@ struct Subject {
   std::vector<std::string> command;
   std::string appId, title;
   bool needsDrawLines;  // the program shows no scene before "Draw Lines"
+  int titleBar = 0;     // drawn by the client above its content, in its window's geometry
+};
+
+// Where the subjects connect: sway's own socket, or one without xdg-decoration.
+struct Display {
+  std::optional<std::string> name;
 };
 
 struct Figures {
@@ -74,14 +85,16 @@ bool IsRed(e2e::Rgb p) { return p.red == 255 && p.green == 0 && p.blue == 0; }
 
 class Run {
  public:
-  Run(const Subject& subject, e2e::SwayCompositor& compositor, e2e::VirtualInput& input, const e2e::WaylandScreen& screen)
-      : subject_(subject), compositor_(compositor), input_(input), screen_(screen) {}
+  Run(const Subject& subject, e2e::SwayCompositor& compositor, e2e::VirtualInput& input, const e2e::WaylandScreen& screen,
+      const Display& display)
+      : subject_(subject), compositor_(compositor), input_(input), screen_(screen), display_(display) {}
 
   // Starts the subject; the milliseconds from exec until its window is listed.
   double Start() {
     const auto started = std::chrono::steady_clock::now();
-    process_.emplace(subject_.command, compositor_.ForClients(e2e::Environment::Inherited()),
-                     e2e::ChildOutput{"/dev/null", stderr_.Path()});
+    e2e::Environment environment = compositor_.ForClients(e2e::Environment::Inherited());
+    if (display_.name) environment.Set("WAYLAND_DISPLAY", *display_.name);
+    process_.emplace(subject_.command, environment, e2e::ChildOutput{"/dev/null", stderr_.Path()});
     // Polled finely: the start takes milliseconds.
     while (Content().width == 0) {
       if (!process_->IsRunning() || std::chrono::steady_clock::now() - started > kTimeout)
@@ -135,7 +148,11 @@ class Run {
   void Kill() { process_->Stop(std::chrono::seconds(5)); }
 
  private:
-  e2e::Rect Content() { return compositor_.ContentOf(subject_.appId, subject_.title); }
+  e2e::Rect Content() {
+    const e2e::Rect window = compositor_.ContentOf(subject_.appId, subject_.title);
+    if (window.width == 0) return window;
+    return {window.x, window.y + subject_.titleBar, window.width, window.height - subject_.titleBar};
+  }
   e2e::Rect OnScreen(const e2e::Rect& client) { return client.MovedBy(Content().TopLeft()); }
   e2e::Rgb Pixel(e2e::Point client) { return screen_.Capture(OnScreen({client.x, client.y, 1, 1})).At(0, 0); }
   void Move(e2e::Point client) { input_.MoveTo(client + origin()); }
@@ -167,6 +184,7 @@ class Run {
   e2e::SwayCompositor& compositor_;
   e2e::VirtualInput& input_;
   const e2e::WaylandScreen& screen_;
+  const Display& display_;
   e2e::TemporaryFile stderr_{"wayland-bench-stderr"};
   std::optional<e2e::ChildProcess> process_;
   std::optional<e2e::Point> origin_;
@@ -179,23 +197,33 @@ void PrintRow(const std::string& label, double program, double minimal, double t
   std::cout << '\n';
 }
 
-void Main(int motions, int rounds, int starts) {
+void Main(bool withoutXdgDecoration, int motions, int rounds, int starts) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
-  const Subject program{"Quenstrel", {QUENSTREL_PROGRAM}, "org.quenstrel.Quenstrel", "Form1", true};
+  // libdecor 0.1.1's cairo plugin: a title bar of 24 pixels.
+  const Subject program{"Quenstrel", {QUENSTREL_PROGRAM}, "org.quenstrel.Quenstrel", "Form1", true,
+                        withoutXdgDecoration ? 24 : 0};
   const Subject minimal{"minimal_drag_wayland", {MINIMAL_DRAG_WAYLAND_PROGRAM, QUENSTREL_PICTURE},
                         "org.quenstrel.minimal_drag_wayland", "minimal_drag_wayland", false};
   e2e::SwayCompositor compositor;
   e2e::VirtualInput input(compositor);
   e2e::WaylandScreen screen(compositor);
+  std::optional<e2e::WaylandGlobalFilter> filter;
+  Display display;
+  if (withoutXdgDecoration) {
+    display.name = "without-xdg-decoration";
+    filter.emplace(compositor.RuntimeDir() + "/" + *display.name, compositor.SocketPath(), "zxdg_decoration_manager_v1");
+  }
   std::cout << std::fixed << std::setprecision(2) << "Wayland drag benchmark on a headless sway (pixman): "
             << motions << " motions per run, " << rounds << " runs of each, taking turns\n";
+  if (withoutXdgDecoration)
+    std::cout << "xdg-decoration hidden from both: Quenstrel draws libdecor's title bar, the raw client none\n";
 
   std::vector<Figures> runs[2];
   std::vector<double> latencies[2];
   const Subject* subjects[] = {&program, &minimal};
   for (int round = 1; round <= rounds; ++round)
     for (int s = 0; s < 2; ++s) {
-      Run run(*subjects[s], compositor, input, screen);
+      Run run(*subjects[s], compositor, input, screen, display);
       run.Start();
       run.Prepare(picture);
       Figures figures;
@@ -216,7 +244,7 @@ void Main(int motions, int rounds, int starts) {
   std::vector<double> startUps[2];
   for (int i = 0; i < starts; ++i)
     for (int s = 0; s < 2; ++s) {
-      Run run(*subjects[s], compositor, input, screen);
+      Run run(*subjects[s], compositor, input, screen, display);
       startUps[s].push_back(run.Start());
       run.Kill();
     }
@@ -245,11 +273,17 @@ void Main(int motions, int rounds, int starts) {
 
 int main(int argc, char** argv) {
   try {
-    if (argc > 4) throw std::invalid_argument("usage: wayland_drag_benchmark [motions] [rounds] [starts]");
+    const bool withoutXdgDecoration = argc > 1 && std::string(argv[1]) == "--without-xdg-decoration";
+    if (withoutXdgDecoration) {
+      --argc;
+      ++argv;
+    }
+    if (argc > 4)
+      throw std::invalid_argument("usage: wayland_drag_benchmark [--without-xdg-decoration] [motions] [rounds] [starts]");
     const int motions = argc > 1 ? bench::PositiveNumber(argv[1], "motions", 10000000) : kDefaultMotions;
     const int rounds = argc > 2 ? bench::PositiveNumber(argv[2], "rounds", 1000) : kDefaultRounds;
     const int starts = argc > 3 ? bench::PositiveNumber(argv[3], "starts", 100000) : kDefaultStartUps;
-    Main(motions, rounds, starts);
+    Main(withoutXdgDecoration, motions, rounds, starts);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "wayland_drag_benchmark: " << error.what() << '\n';
