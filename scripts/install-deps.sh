@@ -34,10 +34,11 @@ declare -A groups=(
            libdecor-0-dev libdecor-0-plugin-1-cairo"
   # node for serve_site_tests; the accessibility bus, its registry, pyatspi
   # and dbus-launch for the screen-reader cases (never autolaunched); a
-  # headless sway and grim for the wayland.* cases.
+  # headless sway and grim for the wayland.* cases; weston, a compositor
+  # without xdg-decoration, where libdecor draws the title bar.
   [linux-test]="libgtest-dev openbox icewm nodejs
                 at-spi2-core dbus python3-pyatspi dbus-x11
-                sway grim"
+                sway grim weston"
   # Orca, and speech-dispatcher, whose output the tests capture with a
   # generic module of their own; espeak-ng and its module are the voice a
   # desktop has, for a developer who wants to hear the cases.

@@ -29,6 +29,7 @@
 #include "VirtualInput.h"
 #include "WaitUntil.h"
 #include "WaylandSession.h"
+#include "WestonCompositor.h"
 
 using namespace e2e;
 
@@ -60,7 +61,7 @@ int Brightness(Rgb pixel) { return pixel.red + pixel.green + pixel.blue; }
   int text = 0;
   for (int y = 0; y < bar.Height(); ++y)
     for (int x = kButtonWidth; x < bar.Width() - 3 * kButtonWidth; ++x)
-      text += Brightness(bar.At(x, y)) > Brightness(colour) + 300;
+      text += Brightness(bar.At(x, y)) > Brightness(colour) + 150;  // the inactive title's grey text too
   if (text < 20) return ::testing::AssertionFailure() << "no title text in the title bar (" << text << " light pixels)";
   for (int x = 0; x < kButtonWidth; ++x)
     if (rowAbove.At(x, 0) == colour)
@@ -183,6 +184,14 @@ TEST_F(DecorationsTest, TheTitleBarDragsTheWindowAndTheSceneStays) {
   EXPECT_TRUE(ShowsTitleBar(TitleBar(), RowAboveTitleBar()));
 }
 
+// The keyboard goes to the form as without the frame: Space on the focused
+// "Draw Lines" draws the scene.
+TEST_F(DecorationsTest, TheKeyboardReachesTheFormThroughTheFrame) {
+  session_.FocusForm();
+  session_.TypeKey(Key::Space);
+  EXPECT_TRUE(session_.WaitForLines(form::kRedColumn, form::kBlueColumn)) << "Space drew no lines";
+}
+
 // The user sizing the window repaints it, as on sway: the scene is gone.
 TEST_F(DecorationsTest, SizingTheWindowRepaintsIt) {
   const RgbImage unpainted = session_.SettledClient();
@@ -245,6 +254,51 @@ TEST(Decorations, TheProgramLoadsLibdecorOnlyWhereTheCompositorDrawsNone) {
   WaylandSession withoutDecorations(std::vector<std::string>{QUENSTREL_PROGRAM}, 1, Decorations::ByLibdecor);
   EXPECT_TRUE(HasLoaded(withoutDecorations.Program().Pid(), "/libdecor-0.so"));
   EXPECT_EQ(withoutDecorations.Program().StandardError(), "");
+}
+
+// Where a capture of weston's output is transparent: the program's own
+// buffer (see WestonCompositor.h), as the smallest rectangle around it.
+Rect TransparentPart(const WestonCompositor::Capture& capture, int& transparent) {
+  int left = capture.colour.Width(), top = capture.colour.Height(), right = -1, bottom = -1;
+  transparent = 0;
+  for (int y = 0; y < capture.colour.Height(); ++y)
+    for (int x = 0; x < capture.colour.Width(); ++x)
+      if (capture.AlphaAt(x, y) == 0) {
+        ++transparent;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return right < 0 ? Rect{} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// weston 10 offers no xdg-decoration at all (no socket in between): the
+// program draws libdecor's frame there too, its title bar right above the
+// form's client area of the form's client size.
+TEST(Decorations, OnWestonTheTitleBarLiesAboveTheClientArea) {
+  WestonCompositor weston;
+  ProgramUnderTest program(std::string(QUENSTREL_PROGRAM), weston.ForClients(Environment::Inherited()));
+  const Rect asOnSway = Platform::Wayland().ClientOnRoot(form::kPlaceOnRoot);
+  Rect client{};
+  int transparent = 0;
+  ::testing::AssertionResult titleBar = ::testing::AssertionFailure() << "no window";
+  const bool shown = WaitUntil(
+      [&] {
+        const WestonCompositor::Capture capture = weston.CaptureOutput();
+        client = TransparentPart(capture, transparent);
+        if (client.width != asOnSway.width || client.height != asOnSway.height || client.y < kTitleBar + 1)
+          return !program.IsRunning();
+        titleBar = ShowsTitleBar(capture.colour.Crop({client.x, client.y - kTitleBar, client.width, kTitleBar}),
+                                 capture.colour.Crop({client.x, client.y - kTitleBar - 1, client.width, 1}));
+        return bool(titleBar) || !program.IsRunning();
+      },
+      kTimeout);
+  ASSERT_TRUE(shown && program.IsRunning()) << "the program's window is at " << client.x << ", " << client.y << ", "
+                                            << client.width << " x " << client.height << ": "
+                                            << titleBar.message() << "\n"
+                                            << program.Report() << "weston's log:\n" << weston.Log();
+  EXPECT_EQ(transparent, client.width * client.height) << "the client area is not one rectangle";
+  EXPECT_TRUE(titleBar);
+  EXPECT_TRUE(HasLoaded(program.Pid(), "/libdecor-0.so"));
+  EXPECT_EQ(program.StandardError(), "");
 }
 
 // The file the dynamic loader opens for the name, as this process finds it.
