@@ -172,6 +172,27 @@ TEST(SeveralOutputs, AcrossTwoOutputsTheLargerScaleCounts) {
       << "Button1 does not look as at scale 1 again";
 }
 
+// Started beside an output at scale 2, the window shows on the first one,
+// at scale 1: its first frame, made before it is on any output, is at the
+// largest scale of all, and it is made again at 1 once it enters the first
+// (Button1 then looks as on a sway of that one output alone).
+TEST(SeveralOutputs, StartedBesideAScale2OutputItIsDrawnAtTheScaleOfItsOwn) {
+  RgbImage alone;
+  {
+    SwayCompositor oneOutput;
+    alone = WindowOnOutputs(oneOutput).Capture(form::kButton1);
+  }
+  SwayCompositor compositor;
+  compositor.AddOutput(2, {1280, 0});
+  WindowOnOutputs window(compositor);
+  const Rect first = compositor.OutputArea(compositor.FirstOutput()), content = window.Content();
+  ASSERT_TRUE(first.Contains(content.TopLeft()) &&
+              first.Contains({content.x + content.width - 1, content.y + content.height - 1}))
+      << "sway showed the window at " << content << ", not on its first output";
+  EXPECT_TRUE(WaitUntil([&] { return Same(window.Capture(form::kButton1), alone); }, kTimeout))
+      << "Button1 does not look as at scale 1";
+}
+
 struct Unplugging {
   const char* name;
   int contentLeft;  // where the window is when its output goes

@@ -51,6 +51,10 @@ std::string Edit(const std::string& name, const std::string& constant) {
   return "    <edit name=\"" + name + "\" mode=\"assign\"><const>" + constant + "</const></edit>\n";
 }
 
+std::string BoolEdit(const std::string& name, bool value) {
+  return "    <edit name=\"" + name + "\" mode=\"assign\"><bool>" + (value ? "true" : "false") + "</bool></edit>\n";
+}
+
 // A pixel whose channels differ: a subpixel rendering's fringe (the
 // caption is black on a grey face).
 int Coloured(const RgbImage& image) {
@@ -99,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Full hinting loads the glyphs for an LCD (FreeType's LCD target).
         TextSettings{"RgbFullHinting", Edit("rgba", "rgb") + Edit("hintstyle", "hintfull"), true},
         TextSettings{"VrgbFullHinting", Edit("rgba", "vrgb") + Edit("hintstyle", "hintfull"), true},
+        // No hinting still loads the glyphs for an LCD.
+        TextSettings{"RgbNoHinting", Edit("rgba", "rgb") + Edit("hintstyle", "hintnone"), true},
+        TextSettings{"RgbAutohinter", Edit("rgba", "rgb") + BoolEdit("autohint", true), true},
+        // Without antialiasing the glyphs are one bit deep: no subpixels.
+        TextSettings{"RgbWithoutAntialiasing", Edit("rgba", "rgb") + BoolEdit("antialias", false), false},
         TextSettings{"NoSubpixels", Edit("rgba", "none"), false},
         // Xft hints the medium style lightly, as the slight one.
         TextSettings{"MediumHinting", Edit("hintstyle", "hintmedium"), false},
