@@ -230,7 +230,8 @@ std::string ScreenReaderSession::Report() const {
         line.find("EVENT SYNTHESIZER") != std::string::npos)
       kept += line + "\n";
   if (kept.size() > 6000) kept = "...\n" + kept.substr(kept.size() - 6000);
-  std::string report = "Orca's log (keys, events, speech, synthesized input):\n" + kept + "Heard since the mark:\n" + Heard();
+  std::string report =
+      "Orca's log (keys, events, speech, synthesized input):\n" + kept + "Heard since the mark:\n" + Heard();
   if (programErrors_) report += "The program's standard error:\n" + programErrors_->Contents();
   return report + desktop_->Report();
 }

@@ -97,7 +97,7 @@ class ScreenReaderSession {
   std::unique_ptr<e2e::TemporaryFile> programErrors_;
   std::vector<std::unique_ptr<e2e::ChildProcess>> programs_;
   std::string programTitle_;
-  std::size_t keysTyped_ = 0;  // key strokes, modifiers counted
+  std::size_t keysTyped_ = 0;
 };
 
 }  // namespace a11y

@@ -30,7 +30,7 @@ constexpr char kFormTitle[] = "Demo";
 constexpr char kBoxTitle[] = "error_box_demo";
 
 bool Has(const TemporaryFile& file, const std::string& line) {
-  return (file.Contents()).find(line + "\n") != std::string::npos;
+  return file.Contents().find(line + "\n") != std::string::npos;
 }
 
 // The listener keeps the program waiting on Return's press (the program
