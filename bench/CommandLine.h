@@ -17,4 +17,12 @@ inline int PositiveNumber(const char* text, const char* what, long most) {
   return int(value);
 }
 
+// The program a benchmark measures: this build's, or the one
+// QUENSTREL_BENCH_PROGRAM names (another build of it, to compare two builds
+// on the same machine state, taking turns run by run).
+inline std::string MeasuredProgram(const char* built) {
+  const char* other = std::getenv("QUENSTREL_BENCH_PROGRAM");
+  return other && *other ? other : built;
+}
+
 }  // namespace bench

@@ -168,7 +168,7 @@ void PrintStartUpProfile(const std::string& displayName) {
 
 void Run(const Options& options) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
-  const bench::DragSubject program{"Quenstrel", {QUENSTREL_PROGRAM}, "Form1", true, true};
+  const bench::DragSubject program{"Quenstrel", {bench::MeasuredProgram(QUENSTREL_PROGRAM)}, "Form1", true, true};
   const bench::DragSubject minimal{
       "minimal_drag", {MINIMAL_DRAG_PROGRAM, QUENSTREL_PICTURE}, "minimal_drag", false, true};
   const bench::DragSubject minimalWithoutText{

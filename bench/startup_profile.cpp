@@ -124,7 +124,7 @@ double MedianMs(int count, const Read& read) {
 void Run() {
   Profile profile;
   Application->Initialize();
-  profile.Step("display connection and backend set-up");
+  profile.Step("backend module loaded, display connection and set-up");
   const std::string_view stored = RequireResource("TFORM1");
   const std::string text = ReadText(QUENSTREL_DESCRIPTION_TEXT);
   profile.Restart();

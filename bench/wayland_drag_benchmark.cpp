@@ -200,8 +200,8 @@ void PrintRow(const std::string& label, double program, double minimal, double t
 void Main(bool withoutXdgDecoration, int motions, int rounds, int starts) {
   const e2e::RgbImage picture = e2e::ReadPictureFile(QUENSTREL_PICTURE);
   // libdecor 0.1.1's cairo plugin: a title bar of 24 pixels.
-  const Subject program{"Quenstrel", {QUENSTREL_PROGRAM}, "org.quenstrel.Quenstrel", "Form1", true,
-                        withoutXdgDecoration ? 24 : 0};
+  const Subject program{"Quenstrel", {bench::MeasuredProgram(QUENSTREL_PROGRAM)}, "org.quenstrel.Quenstrel", "Form1",
+                        true, withoutXdgDecoration ? 24 : 0};
   const Subject minimal{"minimal_drag_wayland", {MINIMAL_DRAG_WAYLAND_PROGRAM, QUENSTREL_PICTURE},
                         "org.quenstrel.minimal_drag_wayland", "minimal_drag_wayland", false};
   e2e::SwayCompositor compositor;
