@@ -1,8 +1,9 @@
 // The installed program loads the chosen window system's backend module
 // from beside it (bin/ -> lib/quenstrel/backends/), under any prefix: with
-// the module there the window shows; with it missing, not a library, no
-// backend or needing a library that is not there, the program says so in
-// one line and exits with status 1, as for a missing display.
+// the module there the window shows, and nothing of the other window
+// system is loaded; with it missing, not a library, no backend or needing
+// a library that is not there, the program says so in one line and exits
+// with status 1, as for a missing display.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ClientSession.h"
 #include "FormLayout.h"
@@ -78,7 +82,7 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class BackendModule : public ::testing::TestWithParam<Case> {
  protected:
   // The program started on a display of the case's backend, forced to it.
-  ProgramUnderTest Start(const InstalledProgram& installed) {
+  ProgramUnderTest Start(const std::string& executable) {
     Environment environment = Environment::Inherited().Set("NO_AT_BRIDGE", "1");
     if (GetParam().backend == Backend::X11) {
       display_.emplace();
@@ -87,7 +91,7 @@ class BackendModule : public ::testing::TestWithParam<Case> {
       compositor_.emplace();
       environment = compositor_->ForClients(environment).Set("QUENSTREL_BACKEND", "wayland");
     }
-    return ProgramUnderTest(installed.Program(), environment);
+    return ProgramUnderTest(executable, environment);
   }
 
   bool WindowShows(ProgramUnderTest& program) {
@@ -111,9 +115,39 @@ class ModuleInPlace : public BackendModule {};
 
 TEST_P(ModuleInPlace, ShowsTheWindow) {
   InstalledProgram installed(GetParam().backend, ModuleFile::TheBackend);
-  ProgramUnderTest program = Start(installed);
+  ProgramUnderTest program = Start(installed.Program());
   EXPECT_TRUE(WindowShows(program)) << program.Report();
   EXPECT_TRUE(program.IsRunning()) << program.Report();
+}
+
+// The file names of the shared objects mapped into the process.
+std::set<std::string> MappedLibraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> names;
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos) names.insert(line.substr(slash + 1));
+  }
+  return names;
+}
+
+// The other window system's libraries (and module), by how their names begin.
+std::vector<std::string> OtherWindowSystem(Backend backend) {
+  if (backend == Backend::X11) return {"libwayland-", "libxkbcommon.", "libquenstrel-wayland."};
+  return {"libX11.", "libX11-xcb.", "libxcb.", "libXft.", "libXrender.", "libXau.", "libquenstrel-x11."};
+}
+
+TEST_P(ModuleInPlace, LoadsNothingOfTheOtherWindowSystem) {
+  ProgramUnderTest program = Start(QUENSTREL_PROGRAM);
+  ASSERT_TRUE(WindowShows(program)) << program.Report();
+  const std::set<std::string> mapped = MappedLibraries(program.Pid());
+  std::ostringstream list;
+  for (const std::string& name : mapped) list << ' ' << name;
+  const std::string own = fs::path(GetParam().backend == Backend::X11 ? X11_MODULE : WAYLAND_MODULE).filename();
+  EXPECT_EQ(mapped.count(own), 1u) << "its backend's module is not mapped:" << list.str();
+  for (const std::string& other : OtherWindowSystem(GetParam().backend))
+    for (const std::string& name : mapped)
+      EXPECT_NE(name.rfind(other, 0), 0u) << name << " is mapped; all mapped:" << list.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ModuleInPlace,
@@ -125,7 +159,7 @@ class ModuleNotLoadable : public BackendModule {};
 
 TEST_P(ModuleNotLoadable, IsOneLineAndStatus1) {
   InstalledProgram installed(GetParam().backend, GetParam().file);
-  ProgramUnderTest program = Start(installed);
+  ProgramUnderTest program = Start(installed.Program());
   const auto status = program.WaitForExit(kTimeout);
   ASSERT_TRUE(status) << "the program did not end";
   const std::string errors = program.StandardError();
