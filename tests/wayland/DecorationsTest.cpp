@@ -237,6 +237,34 @@ TEST(Decorations, TheErrorBoxHasATitleBarToo) {
   EXPECT_TRUE(demo.IsRunning()) << demo.Report();
 }
 
+bool IsBlock(const RgbImage& image, int x, int y) {
+  const Rgb c = image.At(x, y);
+  return image.At(x + 1, y) == c && image.At(x, y + 1) == c && image.At(x + 1, y + 1) == c;
+}
+
+// At an output scale of 2 libdecor draws its title bar at the device's
+// resolution too (its plugin reads the scale of the outputs itself), above
+// the client area's exact 2 x 2 blocks.
+TEST(Decorations, AtScale2TheTitleBarIsDrawnAtTheDevicesResolution) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM}, 2, Decorations::ByLibdecor);
+  const Rect window = session.WindowOnScreen(), client = session.ClientOnScreen();
+  EXPECT_EQ(window.height, client.height + kTitleBar) << "in logical pixels";
+  WaylandScreen screen(session.Compositor());
+  const RgbImage bar = screen.Capture({client.x, client.y - kTitleBar, client.width, kTitleBar});
+  ASSERT_EQ(bar.Height(), 2 * kTitleBar) << "captured at the output's scale";
+  EXPECT_TRUE(ShowsTitleBar(bar, screen.Capture({client.x, client.y - kTitleBar - 1, client.width, 1})));
+  int finer = 0;
+  for (int y = 0; y + 1 < bar.Height(); y += 2)
+    for (int x = 0; x + 1 < bar.Width(); x += 2) finer += !IsBlock(bar, x, y);
+  EXPECT_GT(finer, 20) << "the title bar is one drawn at scale 1 blown up";
+  const RgbImage image1 = session.CaptureClient(form::kImage1), picture = QuenstrelPicture();
+  int wrong = 0;
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      wrong += !(IsBlock(image1, 2 * x, 2 * y) && image1.At(2 * x, 2 * y) == picture.At(x, y));
+  EXPECT_EQ(wrong, 0) << "of Image1's pixels are no 2 x 2 block of their colour";
+}
+
 // /proc/PID/maps: the libraries a process has loaded.
 bool HasLoaded(pid_t pid, const std::string& library) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
