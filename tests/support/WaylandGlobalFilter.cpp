@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -139,9 +140,18 @@ void WaylandGlobalFilter::Accept() {
 void WaylandGlobalFilter::Forward(Connection& connection, bool fromClient) {
   const int from = fromClient ? connection.client : connection.compositor;
   const int to = fromClient ? connection.compositor : connection.client;
+  std::atomic<bool>& holding = connection.holding[fromClient ? 0 : 1];
   std::vector<unsigned char> pending, out;
   std::vector<int> fds;
   for (;;) {
+    // Marked before the read: AllForwarded sees the bytes unread or held.
+    holding = !pending.empty() || !fds.empty();
+    pollfd readable{from, POLLIN, 0};
+    if (poll(&readable, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    holding = true;
     unsigned char buffer[4096];
     iovec iov{buffer, sizeof buffer};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 64)];
@@ -178,9 +188,23 @@ void WaylandGlobalFilter::Forward(Connection& connection, bool fromClient) {
     if (!out.empty() && !Send(to, out, fds)) break;
   }
   for (int fd : fds) close(fd);
+  holding = false;
   // Either side gone ends the connection for both, as a compositor's end would.
   shutdown(connection.client, SHUT_RDWR);
   shutdown(connection.compositor, SHUT_RDWR);
+}
+
+bool WaylandGlobalFilter::AllForwarded() {
+  std::lock_guard<std::mutex> guard(connectionsLock_);
+  for (auto& connection : connections_)
+    for (int side = 0; side < 2; ++side) {
+      int unread = 0;
+      // Unread first: bytes read after this were held before it.
+      if (ioctl(side == 0 ? connection->client : connection->compositor, FIONREAD, &unread) == 0 && unread > 0)
+        return false;
+      if (connection->holding[side]) return false;
+    }
+  return true;
 }
 
 bool WaylandGlobalFilter::Passes(Connection& connection, bool fromClient, const unsigned char* message,

@@ -28,6 +28,11 @@ class WaylandGlobalFilter {
 
   // How many announcements of the hidden interface it kept from clients.
   int HiddenAnnouncements() const { return hidden_; }
+  // Whether everything either side sent it has gone on: no byte unread at
+  // either end of any connection, none read and not yet sent. A catch-up
+  // through it waits for this, as a busy machine may leave the forwarding
+  // threads behind.
+  bool AllForwarded();
 
  private:
   struct Connection {
@@ -36,6 +41,7 @@ class WaylandGlobalFilter {
     std::set<std::uint32_t> registries;   // the client's wl_registry ids
     std::set<std::uint32_t> hiddenNames;  // the hidden interface's global names
     std::thread toCompositor, toClient;
+    std::atomic<bool> holding[2] = {false, false};  // read, not yet all sent: from the client, from the compositor
   };
 
   void Accept();

@@ -123,9 +123,20 @@ void WaylandSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
   for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) input_.ReleaseKey(EvdevKey(*it));
 }
 
+// Through the socket without xdg-decoration, the forwarding may lag on a
+// busy machine: what the compositor sent has reached the program, and what
+// the program answered has reached the compositor, before either counts.
 void WaylandSession::WaitUntilIdle() {
+  const auto forwarded = [this] {
+    if (filter_ && !WaitUntil([this] { return filter_->AllForwarded(); }, kTimeout, std::chrono::milliseconds(1)))
+      throw std::runtime_error("the socket without xdg-decoration did not pass everything on in time");
+  };
+  if (filter_) input_.RoundTrip();
+  forwarded();
   if (!WaitUntilClientIdle(program_->Pid(), input_, kTimeout))
     throw std::runtime_error("the program did not go idle in time");
+  forwarded();
+  if (filter_) input_.RoundTrip();
 }
 
 bool WaylandSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
