@@ -341,8 +341,25 @@ std::string LoadedFileOf(const char* soname) {
   return !path.empty() && realpath(path.c_str(), resolved) ? resolved : path;
 }
 
+// A window without a title bar that works as without decorations, and one
+// line on standard error saying why; no error.
+void ExpectAPlainWindowAndOneLine(WaylandSession& session, const std::string& why) {
+  const std::string said = session.Program().StandardError();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(why), std::string::npos) << said;
+  const Rect window = session.WindowOnScreen();
+  EXPECT_EQ(window.width, session.ClientArea().width);
+  EXPECT_EQ(window.height, session.ClientArea().height) << "a title bar in the window's geometry";
+  session.ClickDrawLines();
+  EXPECT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn));
+  session.Compositor().Command("[app_id=\"org.quenstrel.Quenstrel\"] kill");
+  const auto status = session.Program().WaitForExit(kTimeout);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->code, 0) << session.ProgramReport();
+}
+
 // Without libdecor the window shows as the compositor shows it, without a
-// title bar, and one line on standard error says why; no error.
+// title bar, and the program says why.
 TEST(Decorations, WithoutLibdecorTheWindowHasNoTitleBarAndOneLineSaysWhy) {
   const std::string library = LoadedFileOf("libdecor-0.so.0");
   ASSERT_FALSE(library.empty()) << "libdecor-0.so.0 is not installed: scripts/install-deps.sh linux";
@@ -353,19 +370,18 @@ TEST(Decorations, WithoutLibdecorTheWindowHasNoTitleBarAndOneLineSaysWhy) {
                                                   "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh",
                                                   empty.Path(), library, QUENSTREL_PROGRAM},
                          1, Decorations::Missing);
-  const std::string said = session.Program().StandardError();
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_NE(said.find("libdecor"), std::string::npos) << said;
-  EXPECT_NE(said.find("without a title bar"), std::string::npos) << said;
-  const Rect window = session.WindowOnScreen();
-  EXPECT_EQ(window.width, session.ClientArea().width);
-  EXPECT_EQ(window.height, session.ClientArea().height) << "a title bar in the window's geometry";
-  session.ClickDrawLines();
-  EXPECT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn));
-  session.Compositor().Command("[app_id=\"org.quenstrel.Quenstrel\"] kill");
-  const auto status = session.Program().WaitForExit(kTimeout);
-  ASSERT_TRUE(status);
-  EXPECT_EQ(status->code, 0) << session.ProgramReport();
+  ExpectAPlainWindowAndOneLine(session, "libdecor cannot be loaded");
+  EXPECT_NE(session.Program().StandardError().find("without a title bar"), std::string::npos);
+}
+
+// libdecor without a plugin (libdecor-0-0 installed without its
+// recommendation) draws nothing, and says so itself.
+TEST(Decorations, WithoutLibdecorsPluginTheWindowHasNoTitleBarAndLibdecorSaysWhy) {
+  TemporaryFolder noPlugins("libdecor-plugins");
+  WaylandSession session(
+      std::vector<std::string>{"env", "LIBDECOR_PLUGIN_DIR=" + noPlugins.Path(), QUENSTREL_PROGRAM}, 1,
+      Decorations::Missing);
+  ExpectAPlainWindowAndOneLine(session, "No plugins found");
 }
 
 }  // namespace
