@@ -1,7 +1,6 @@
 #include "WaylandFonts.h"
 
 #include "Exception.h"
-#include "FontConfiguration.h"
 #include "Utf8.h"
 
 #include <fontconfig/fontconfig.h>
@@ -14,7 +13,7 @@
 
 WaylandFonts::WaylandFonts() {
     try {
-        FLoader = std::thread([] { ReadFontConfiguration(); });
+        FLoader = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
         // No thread to spare: the first font opened reads the configuration itself.
     }
