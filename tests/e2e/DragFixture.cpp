@@ -59,10 +59,15 @@ void DragFixture::Perform(const DragStep& step) {
     case DragStep::Kind::PressAt:
       session.MoveTo(step.at);
       session.Press(step.button);
-      // A user never outruns the answer to a press: without this the next
-      // motion could still fall under the server's implicit grab that the
-      // program ends for a right or middle press.
+      // The next step starts from the program's answer to the press; the
+      // rows that outrun it say so (PressAndMoveAtOnce).
       WaitUntilCaughtUp();
+      break;
+    case DragStep::Kind::PressAndMoveAtOnce:
+      session.MoveTo(step.at);
+      session.QueuePress(step.button);
+      session.QueueMoveTo(step.then);
+      session.FlushInput();
       break;
     case DragStep::Kind::Release:
       session.Release(step.button);

@@ -22,6 +22,9 @@ std::ostream& operator<<(std::ostream& out, const DragStep& step) {
     case DragStep::Kind::MoveTo: return out << "move to " << step.at;
     case DragStep::Kind::PressAt:
       return out << "press the " << ButtonName(step.button) << " button at " << step.at;
+    case DragStep::Kind::PressAndMoveAtOnce:
+      return out << "press the " << ButtonName(step.button) << " button at " << step.at << " and move to "
+                 << step.then << " at once";
     case DragStep::Kind::Release:
       return out << "release the " << ButtonName(step.button) << " button";
     case DragStep::Kind::ClickDrawLines: return out << "click \"Draw Lines\"";
@@ -30,18 +33,22 @@ std::ostream& operator<<(std::ostream& out, const DragStep& step) {
   return out;
 }
 
-DragStep MoveTo(Point at) { return {DragStep::Kind::MoveTo, at, MouseButton::Left, {}}; }
+DragStep MoveTo(Point at) { return {DragStep::Kind::MoveTo, at, {}, MouseButton::Left, {}}; }
 
 DragStep PressAt(Point at, MouseButton button) {
-  return {DragStep::Kind::PressAt, at, button, {}};
+  return {DragStep::Kind::PressAt, at, {}, button, {}};
 }
 
-DragStep Release(MouseButton button) { return {DragStep::Kind::Release, {}, button, {}}; }
+DragStep PressAndMoveAtOnce(Point at, Point then, MouseButton button) {
+  return {DragStep::Kind::PressAndMoveAtOnce, at, then, button, {}};
+}
 
-DragStep ClickDrawLines() { return {DragStep::Kind::ClickDrawLines, {}, MouseButton::Left, {}}; }
+DragStep Release(MouseButton button) { return {DragStep::Kind::Release, {}, {}, button, {}}; }
+
+DragStep ClickDrawLines() { return {DragStep::Kind::ClickDrawLines, {}, {}, MouseButton::Left, {}}; }
 
 DragStep Expect(const DragScene& scene) {
-  return {DragStep::Kind::Expect, {}, MouseButton::Left, scene};
+  return {DragStep::Kind::Expect, {}, {}, MouseButton::Left, scene};
 }
 
 }  // namespace e2e

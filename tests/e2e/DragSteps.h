@@ -13,10 +13,11 @@ namespace e2e {
 // One thing the user does, or one look at the window, in a drag case.
 // Points are client coordinates; they may lie outside the window.
 struct DragStep {
-  enum class Kind { MoveTo, PressAt, Release, ClickDrawLines, Expect };
+  enum class Kind { MoveTo, PressAt, PressAndMoveAtOnce, Release, ClickDrawLines, Expect };
 
   Kind kind = Kind::MoveTo;
   Point at;
+  Point then;  // PressAndMoveAtOnce: where the pointer goes
   MouseButton button = MouseButton::Left;
   DragScene scene;
 };
@@ -27,6 +28,9 @@ std::ostream& operator<<(std::ostream& out, const DragStep& step);
 DragStep MoveTo(Point at);
 // Moves there (one motion event) and presses the button.
 DragStep PressAt(Point at, MouseButton button = MouseButton::Left);
+// Presses there and moves on at once, the motion sent with the press:
+// before the program has answered the press.
+DragStep PressAndMoveAtOnce(Point at, Point then, MouseButton button);
 // Releases the button wherever the pointer is.
 DragStep Release(MouseButton button = MouseButton::Left);
 DragStep ClickDrawLines();

@@ -117,6 +117,14 @@ TEST_F(DragTest, DragWhoseReleaseWasLostGoesOnUntilAReleaseOverTheWindow) {
         Expect(Lines(100, 120)), MoveTo({300, 350}), Expect(Lines(100, 300).WithTrailAt(120)),
         PressAt(kEmptyBackground, kRight), Release(kRight), MoveTo({200, 350}),
         Expect(Lines(100, 101).WithTrailAt(300))}},
+      // Faster than the program answers the press: what came with it
+      // goes elsewhere all the same.
+      {"RightPressAndAMoveOutsideAtOnce",
+       {PressAndMoveAtOnce(kOnRedLine, outside, kRight), Release(kRight), Expect(Lines(100, 120)),
+        MoveTo({40, 350}), Expect(Lines(40, 120).WithTrailAt(100))}},
+      {"MiddlePressAndAMoveOutsideAtOnce",
+       {PressAndMoveAtOnce(kOnBlueLine, {900, 350}, kMiddle), Release(kMiddle), Expect(Lines(100, 120)),
+        MoveTo({300, 350}), Expect(Lines(100, 300).WithTrailAt(120))}},
       {"PressOnTheBackgroundKeepsTheDragGoing",
        {PressAt(kOnRedLine, kRight), MoveTo(outside), Release(kRight), PressAt({30, 400}),
         Expect(Lines(30, 120).WithTrailAt(100)), MoveTo({50, 400}), Release(),

@@ -58,6 +58,8 @@ class ClientSession {
   virtual void QueueMoveTo(Point client) { MoveTo(client); }
   virtual void FlushInput() {}
   virtual void Press(MouseButton button) = 0;
+  // A press sent without waiting, as QueueMoveTo sends motion.
+  virtual void QueuePress(MouseButton button) { Press(button); }
   virtual void Release(MouseButton button) = 0;
   void Click(Point client, MouseButton button = MouseButton::Left);
   // Presses at the path's first point, moves through every further point

@@ -68,6 +68,7 @@ class FormSession : public ClientSession {
   void QueueMoveTo(Point client) override { input_.QueueMoveTo(ToRoot(client)); }
   void FlushInput() override { input_.Flush(); }
   void Press(MouseButton button) override { input_.Press(button); }
+  void QueuePress(MouseButton button) override { input_.QueuePress(button); }
   void Release(MouseButton button) override { input_.Release(button); }
   // Without a window manager nobody activates the window: does what one would.
   void FocusForm() override { desktop_.GiveInputFocus(form_); }

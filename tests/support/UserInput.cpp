@@ -26,6 +26,10 @@ void UserInput::Flush() { XFlush(display_); }
 
 void UserInput::Press(MouseButton button) { SendButton(button, true); }
 
+void UserInput::QueuePress(MouseButton button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+}
+
 void UserInput::Release(MouseButton button) { SendButton(button, false); }
 
 void UserInput::Click(Point point, MouseButton button) {

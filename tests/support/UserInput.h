@@ -23,6 +23,8 @@ class UserInput {
   void QueueMoveTo(Point point);
   void Flush();
   void Press(MouseButton button);
+  // The same without waiting for the server: Flush sends it.
+  void QueuePress(MouseButton button);
   void Release(MouseButton button);
   void Click(Point point, MouseButton button = MouseButton::Left);
   // Presses at the path's first point, moves through every further point

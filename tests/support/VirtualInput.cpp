@@ -171,9 +171,13 @@ void VirtualInput::Press(MouseButton button) {
     RoundTrip();
     return;
   }
+  QueuePress(button);
+  RoundTrip();
+}
+
+void VirtualInput::QueuePress(MouseButton button) {
   zwlr_virtual_pointer_v1_button(parts_->pointer, parts_->Now(), EvdevButton(button), WL_POINTER_BUTTON_STATE_PRESSED);
   zwlr_virtual_pointer_v1_frame(parts_->pointer);
-  RoundTrip();
 }
 
 void VirtualInput::Release(MouseButton button) {

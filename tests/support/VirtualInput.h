@@ -31,6 +31,8 @@ class VirtualInput {
   void QueueMoveTo(Point point);
   // A wheel "button" turns the wheel one step on its press.
   void Press(MouseButton button);
+  // A button's press without the round trip (not the wheel's).
+  void QueuePress(MouseButton button);
   void Release(MouseButton button);
   // evdev key codes (KEY_TAB, KEY_ENTER, ...).
   void PressKey(unsigned key);

@@ -69,6 +69,7 @@ class WaylandSession : public ClientSession {
   void QueueMoveTo(Point client) override { input_.QueueMoveTo(ToScreen(client)); }
   void FlushInput() override { input_.RoundTrip(); }
   void Press(MouseButton button) override { input_.Press(button); }
+  void QueuePress(MouseButton button) override { input_.QueuePress(button); }
   void Release(MouseButton button) override { input_.Release(button); }
   void FocusForm() override;
   void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;

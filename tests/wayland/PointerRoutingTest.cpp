@@ -69,6 +69,8 @@ struct OtherButton {
     unsigned bit;
 };
 
+void PrintTo(const OtherButton& button, std::ostream* out) { *out << button.name; }
+
 class OtherButtons : public Routing, public ::testing::WithParamInterface<OtherButton> {};
 
 TEST_P(OtherButtons, MotionAndReleaseOutsideAreDropped) {
@@ -79,6 +81,21 @@ TEST_P(OtherButtons, MotionAndReleaseOutsideAreDropped) {
     EXPECT_EQ(routing.Motion({800, 200}).Target, 0u);
     EXPECT_EQ(routing.Release({800, 200}, button).Target, 0u);
     EXPECT_EQ(routing.HeldButtons(), 0u);
+}
+
+// What was read with the press, before the layer has handled it and let
+// go, is routed as after: the press itself takes no grab.
+TEST_P(OtherButtons, MotionReadWithThePressIsNotGrabbed) {
+    const unsigned button = GetParam().bit;
+    EXPECT_EQ(routing.Press({100, 200}, button).Target, kForm);
+    EXPECT_EQ(routing.Motion({-30, 200}).Target, 0u);
+    EXPECT_EQ(routing.Release({-30, 200}, button).Target, 0u);
+}
+
+TEST_P(OtherButtons, PressedDuringALeftDragKeepsItsGrab) {
+    PressAsTheLayerDoes({100, 200}, kLeft);
+    EXPECT_EQ(routing.Press({110, 200}, GetParam().bit).Target, kForm);
+    EXPECT_EQ(routing.Motion({-30, 200}).Target, kForm);
 }
 
 TEST_P(OtherButtons, ReleaseInsideIsSeen) {

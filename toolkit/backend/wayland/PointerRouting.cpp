@@ -14,7 +14,11 @@ PointerRouting::Routed PointerRouting::Route(TPoint point) {
 PointerRouting::Routed PointerRouting::Press(TPoint point, unsigned button) {
     Routed routed = Route(point);
     FHeld |= button;
-    if (!FGrab) FGrab = routed.Target;  // the press grabs for the window under it
+    if (button == kLeft) {
+        if (!FGrab) FGrab = routed.Target;
+    } else if (!(FHeld & kLeft)) {
+        FGrab = 0;
+    }
     return routed;
 }
 

@@ -2,9 +2,11 @@
 // Which window gets a pointer event, and whether the program sees it at
 // all. A Wayland compositor grabs the pointer for the surface under it on
 // every button press and goes on sending motion and the release outside.
-// The program's rule is X's with the layer's capture: a press grabs the
-// pointer for the window under it, and the layer keeps that grab only for
-// the left button (ReleaseCapture on any other press). Without a grab,
+// The program's rule is X's with the layer's capture: a left press grabs
+// the pointer for the window under it; another button's press ends a grab
+// unless the left button holds it, as the layer's ReleaseCapture does once
+// it handles that press (decided as the press is read, so that motion read
+// with it does not go outside under a grab the layer is ending). Without a grab,
 // events outside the top-level client area go elsewhere: they are
 // dropped. With one, the grab window gets everything, in its own
 // coordinates (outside it too), until no button is held.
@@ -16,6 +18,8 @@
 class PointerRouting {
 public:
     using Window = std::uintptr_t;  // 0: none
+    // The held-buttons mask's bits.
+    static constexpr unsigned kLeft = 1, kMiddle = 2, kRight = 4;
     struct Routed {
         Window Target = 0;  // 0: the program does not see the event
         TPoint Point;       // in Target's client coordinates

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr unsigned kLeft = 1, kMiddle = 2, kRight = 4;
+constexpr unsigned kLeft = PointerRouting::kLeft, kMiddle = PointerRouting::kMiddle, kRight = PointerRouting::kRight;
 
 unsigned ButtonBit(std::uint32_t button) {
     switch (button) {

@@ -92,6 +92,8 @@ bool X11WindowSystem::Translate(const XEvent& xevent, TWindowEvent& event) {
     case ButtonPress:
     case ButtonRelease: return TranslateButtonEvent(xevent.xbutton, event);
     case MotionNotify:
+        if (FromAnEndingGrab(xevent.xmotion.window, xevent.xmotion.x, xevent.xmotion.y, xevent.xmotion.state))
+            return false;
         event.Kind = TEventKind::MouseMove;
         event.X = xevent.xmotion.x;
         event.Y = xevent.xmotion.y;
@@ -130,11 +132,22 @@ bool X11WindowSystem::TranslateButtonEvent(const XButtonEvent& button, TWindowEv
     const unsigned masks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
     for (unsigned number = 1; number <= 5; ++number) FButtonsHeld.set(number, button.state & masks[number - 1]);
     if (button.button < FButtonsHeld.size()) FButtonsHeld.set(button.button, button.type == ButtonPress);
+    if (button.type == ButtonRelease && FromAnEndingGrab(button.window, button.x, button.y, button.state))
+        return false;
     if (TranslateButton(button, event)) return true;
     // Only the left button captures: the grab that another button's press
     // began ends at once, unless a left press holds it.
     if (button.type == ButtonPress && !(button.state & Button1Mask)) XUngrabPointer(FDisplay, button.time);
     return false;
+}
+
+// The server sends what happened before the program's ungrab reached it,
+// motion a user made at once after a right or middle press among it: that
+// goes elsewhere, as it would have without the grab.
+bool X11WindowSystem::FromAnEndingGrab(Window window, int x, int y, unsigned state) {
+    if (state & Button1Mask) return false;
+    const WindowState* target = Find(window);
+    return target && (x < 0 || y < 0 || x >= target->Width || y >= target->Height);
 }
 
 bool X11WindowSystem::TranslateExpose(const XExposeEvent& expose, TWindowEvent& event) {

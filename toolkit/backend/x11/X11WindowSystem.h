@@ -100,6 +100,9 @@ private:
     void SetIcon(Window window, const DecodedImage& icon);
     bool Translate(const XEvent& xevent, TWindowEvent& event);
     bool TranslateButtonEvent(const XButtonEvent& button, TWindowEvent& event);
+    // Pointer events outside their window come only under a grab; without
+    // the left button held it is one the program is ending.
+    bool FromAnEndingGrab(Window window, int x, int y, unsigned state);
     bool TranslateExpose(const XExposeEvent& expose, TWindowEvent& event);
     bool TranslateConfigure(const XConfigureEvent& configure, TWindowEvent& event);
     bool TranslateFocus(const XFocusChangeEvent& focus, TWindowEvent& event);
