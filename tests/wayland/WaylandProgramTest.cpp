@@ -109,6 +109,29 @@ TEST(WaylandWindow, AScaleChangeRepaintsTheWindowAtTheNewScale) {
   EXPECT_TRUE(session.ProgramRunning());
 }
 
+// A configure that only says whether the window is active repaints
+// nothing, fullscreen as well: the scene stays as the focus leaves for
+// another workspace and comes back. Going fullscreen repaints.
+TEST(WaylandWindow, AFullscreenWindowKeepsItsSceneAsTheFocusComesAndGoes) {
+  WaylandSession session(std::vector<std::string>{QUENSTREL_PROGRAM});
+  session.ClickDrawLines();
+  ASSERT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn));
+  session.Compositor().Command(std::string("[app_id=\"") + kAppId + "\"] fullscreen enable");
+  ASSERT_TRUE(WaitUntil([&] { return session.WindowOnScreen().width == 1280; }, kTimeout)) << "not fullscreen";
+  session.FollowWindow();
+  ASSERT_TRUE(WaitUntil([&] { return !session.ShowsLines(form::kRedColumn, form::kBlueColumn); }, kTimeout))
+      << "going fullscreen did not repaint the window";
+  session.ClickDrawLines();
+  ASSERT_TRUE(session.WaitForLines(form::kRedColumn, form::kBlueColumn));
+  session.Compositor().Command("workspace 2");
+  session.WaitUntilIdle();
+  session.Compositor().Command("workspace 1");
+  session.WaitUntilIdle();
+  EXPECT_TRUE(session.ShowsLines(form::kRedColumn, form::kBlueColumn))
+      << "the focus leaving and coming back wiped the scene";
+  EXPECT_TRUE(session.ProgramRunning());
+}
+
 // The focus loss, as on X11: a button held down by the space bar lets go,
 // unclicked, when the keyboard leaves the window (here the compositor
 // shows another workspace, and wl_keyboard.leave comes), and the release

@@ -9,13 +9,16 @@ namespace {
 
 WaylandWindowSystem& Backend(void* data) { return *static_cast<WaylandWindowSystem*>(data); }
 
-// xdg_toplevel states other than these come and go with the focus and
-// change nothing the window shows.
-bool ChangesLook(wl_array* states) {
+// How the window is shown; xdg_toplevel's other states come and go with
+// the focus and change nothing the window shows.
+unsigned ShowStateOf(wl_array* states) {
     const auto* state = static_cast<const std::uint32_t*>(states->data);
-    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i)
-        if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED || state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) return true;
-    return false;
+    unsigned shown = WaylandWindowSystem::kShownNormally;
+    for (std::size_t i = 0; i < states->size / sizeof(std::uint32_t); ++i) {
+        if (state[i] == XDG_TOPLEVEL_STATE_MAXIMIZED) shown |= WaylandWindowSystem::kShownMaximised;
+        if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) shown |= WaylandWindowSystem::kShownFullscreen;
+    }
+    return shown;
 }
 
 }  // namespace
@@ -95,7 +98,7 @@ const xdg_surface_listener kXdgSurfaceListener = {
 
 const xdg_toplevel_listener kToplevelListener = {
     [](void* data, xdg_toplevel* toplevel, std::int32_t width, std::int32_t height, wl_array* states) {
-        Backend(data).ToplevelConfigure(toplevel, width, height, ChangesLook(states));
+        Backend(data).ToplevelConfigure(toplevel, width, height, ShowStateOf(states));
     },
     [](void* data, xdg_toplevel* toplevel) { Backend(data).ToplevelClose(toplevel); },
     // configure_bounds, wm_capabilities: not bound (xdg_wm_base version 2).

@@ -109,7 +109,9 @@ public:
     void OutputDone(wl_output* output);
     void SurfaceEnter(wl_surface* surface, wl_output* output);
     void SurfaceLeave(wl_surface* surface, wl_output* output);
-    void ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, bool stateChanged);
+    // A configure's states that change how the window is shown, as bits.
+    static constexpr unsigned kShownNormally = 0, kShownMaximised = 1, kShownFullscreen = 2;
+    void ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, unsigned showState);
     void SurfaceConfigure(xdg_surface* surface, std::uint32_t serial);
     void ToplevelClose(xdg_toplevel* toplevel);
     void DecorationMode(zxdg_toplevel_decoration_v1* decoration, std::uint32_t mode);
@@ -143,7 +145,7 @@ private:
         bool Configured = false;     // acked a configure: buffers may be attached
         bool EraseBackground = true;
         int PendingWidth = 0, PendingHeight = 0;
-        bool PendingStateChange = false;
+        unsigned ShowState = kShownNormally, PendingShowState = kShownNormally;
         bool CommitWaits = false;    // every buffer held: commit once one comes back
         // A configure was acked or libdecor's decorations changed: the next commit applies it.
         bool AckedUncommitted = false;

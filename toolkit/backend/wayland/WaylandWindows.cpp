@@ -194,13 +194,13 @@ TRect WaylandWindowSystem::ClientRect(TNativeWindow id) {
     return window ? TRect{0, 0, window->Bounds.Width(), window->Bounds.Height()} : TRect{};
 }
 
-void WaylandWindowSystem::ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, bool stateChanged) {
+void WaylandWindowSystem::ToplevelConfigure(xdg_toplevel* toplevel, int width, int height, unsigned showState) {
     Window* top = FindTop(toplevel);
     if (!top) return;
     TopLevelParts& parts = *top->TopParts;
     parts.PendingWidth = width;
     parts.PendingHeight = height;
-    parts.PendingStateChange = stateChanged;
+    parts.PendingShowState = showState;
 }
 
 void WaylandWindowSystem::SurfaceConfigure(xdg_surface* surface, std::uint32_t serial) {
@@ -210,16 +210,17 @@ void WaylandWindowSystem::SurfaceConfigure(xdg_surface* surface, std::uint32_t s
 }
 
 // Repaints come from a configure that sizes the window anew or changes how
-// it is shown (maximised, fullscreen), and from the first one; one that
-// only says the window is active or not changes nothing it shows.
+// it is shown (maximised, fullscreen, or back), and from the first one; one
+// that only says the window is active or not changes nothing it shows, in
+// any of those states.
 void WaylandWindowSystem::ApplyConfigure(Window& top) {
     TopLevelParts& parts = *top.TopParts;
     // 0: the client picks its size.
     int width = parts.PendingWidth > 0 ? parts.PendingWidth : top.Bounds.Width();
     int height = parts.PendingHeight > 0 ? parts.PendingHeight : top.Bounds.Height();
     bool resized = width != top.Bounds.Width() || height != top.Bounds.Height();
-    bool repaint = !parts.Configured || resized || parts.PendingStateChange;
-    parts.PendingStateChange = false;
+    bool repaint = !parts.Configured || resized || parts.PendingShowState != parts.ShowState;
+    parts.ShowState = parts.PendingShowState;
     // The compositor applies what was acked with the next commit, and may
     // wait for it: one follows at the end of this event even with nothing new.
     parts.AckedUncommitted = true;
@@ -285,7 +286,8 @@ void WaylandWindowSystem::FrameConfigure(libdecor_frame* frame, libdecor_configu
     call.WindowState(configuration, &state);
     parts.PendingWidth = width;
     parts.PendingHeight = height;
-    parts.PendingStateChange = (state & (LIBDECOR_WINDOW_STATE_MAXIMIZED | LIBDECOR_WINDOW_STATE_FULLSCREEN)) != 0;
+    parts.PendingShowState = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED ? kShownMaximised : kShownNormally) |
+                             (state & LIBDECOR_WINDOW_STATE_FULLSCREEN ? kShownFullscreen : kShownNormally);
     libdecor_state* committed =
         call.StateNew(width > 0 ? width : top->Bounds.Width(), height > 0 ? height : top->Bounds.Height());
     call.Commit(frame, committed, configuration);
