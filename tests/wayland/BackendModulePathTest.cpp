@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
              "/opt/q/lib/quenstrel/backends/libquenstrel-x11.so"},
         // A folder whose name only begins like the build tree's is not in it.
         Case{"BesideTheBuildTreeIsInstalled", TLinuxWindowSystem::X11, "/src/build-copy/bin/Quenstrel",
-             "/src/build-copy/lib/quenstrel/backends/libquenstrel-x11.so"}),
+             "/src/build-copy/lib/quenstrel/backends/libquenstrel-x11.so"},
+        // The program's path unread (no /proc): no guess relative to the
+        // current folder, whose library anyone could have put there.
+        Case{"UnknownProgramPath", TLinuxWindowSystem::X11, "", ""},
+        Case{"RelativeProgramPath", TLinuxWindowSystem::Wayland, "bin/Quenstrel", ""}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

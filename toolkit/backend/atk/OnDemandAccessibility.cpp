@@ -31,6 +31,10 @@ OnDemandAccessibility::~OnDemandAccessibility() = default;
 
 bool OnDemandAccessibility::Load() {
     std::string path = AtkModulePath();
+    if (path.empty()) {
+        std::fprintf(stderr, "No screen reader support: the program's own path cannot be read from /proc/self/exe\n");
+        return false;
+    }
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto factory = module ? reinterpret_cast<TAccessibilityBridgeFactory>(dlsym(module, QUENSTREL_ATK_BRIDGE_FACTORY))
                           : nullptr;

@@ -4,6 +4,7 @@
 
 std::string BackendModulePath(TLinuxWindowSystem kind, const std::string& executable,
                               const TBackendModuleLayout& layout) {
+    if (executable.empty() || executable.front() != '/') return {};
     const TBackendModulePlaces& places = kind == TLinuxWindowSystem::Wayland ? layout.Wayland : layout.X11;
     const std::string buildTree = layout.BuildTree + "/";
     if (executable.compare(0, buildTree.size(), buildTree) == 0) return places.InBuildTree;

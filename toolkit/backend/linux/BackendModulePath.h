@@ -19,6 +19,7 @@ struct TBackendModuleLayout {
     TBackendModulePlaces Wayland;
 };
 
-// Kind X11 or Wayland.
+// Kind X11 or Wayland. Empty where `executable` is no absolute path (it
+// could not be read): a path relative to the current folder is never taken.
 std::string BackendModulePath(TLinuxWindowSystem kind, const std::string& executable,
                               const TBackendModuleLayout& layout);

@@ -38,6 +38,9 @@ std::string LastLoadError(const std::string& path) {
 std::unique_ptr<TWindowSystem> OpenBackendModule(TLinuxWindowSystem kind) {
     const std::string name = kind == TLinuxWindowSystem::Wayland ? "Wayland" : "X11";
     const std::string path = BackendModulePath(kind, ExecutablePath(), BuiltLayout());
+    if (path.empty())
+        throw EWindowSystemUnavailable("Cannot find the " + name +
+                                       " backend's module: the program's own path cannot be read from /proc/self/exe.");
     const std::string cannot = "Cannot load the " + name + " backend's module " + path + ": ";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) throw EWindowSystemUnavailable(cannot + LastLoadError(path));
