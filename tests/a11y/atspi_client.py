@@ -19,13 +19,15 @@
     atspi_client.py hear APP EVENT...  the same without an action: prints
                                        "listening" once the listeners are in
                                        place, for the caller to act then
-    atspi_client.py keys APP KEY GO    listens for keys as a screen reader
+    atspi_client.py keys APP KEY GO [SECONDS]
+                                       listens for keys as a screen reader
                                        does, consuming none: prints
                                        "listening", then "press NAME" or
                                        "release NAME" for each key; on a press
                                        of KEY it keeps the program waiting
                                        until the file GO exists; ends after
-                                       KEY's release (exit code 4: not in 20 s)
+                                       KEY's release (exit code 4: not in
+                                       SECONDS, 20 unless given)
 
 APP is the application's name on the bus. Exit code 2: no such application
 (yet), 3: no such node; the caller polls.
@@ -163,7 +165,7 @@ def listen(app, app_name, target, expected):
     return 0 if not remaining else 4
 
 
-def keys(hold, go):
+def keys(hold, go, seconds=20):
     import os
     import time
 
@@ -186,7 +188,7 @@ def keys(hold, go):
                                                kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
                                                synchronous=True, preemptive=True)
 
-    serve(lambda: print("listening", flush=True))
+    serve(lambda: print("listening", flush=True), seconds)
     return 0 if released else 4
 
 
@@ -218,7 +220,7 @@ def main(argv):
     if argv[1] == "hear":
         return listen(app, argv[2], None, argv[3:])
     if argv[1] == "keys":
-        return keys(argv[3], argv[4])
+        return keys(argv[3], argv[4], *(int(s) for s in argv[5:6]))
     if argv[1] in ("do-action", "listen", "parent-after-action"):
         target = find_named(app, argv[3])
         if target is None:

@@ -49,6 +49,14 @@ void ClientSession::Drag(const std::vector<Point>& path, MouseButton button) {
   Release(button);
 }
 
+void ClientSession::HoldKey(Key) {
+  throw std::logic_error(std::string("the tests cannot hold a key on ") + OnPlatform().name);
+}
+
+void ClientSession::LetGoOfKey(Key) {
+  throw std::logic_error(std::string("the tests cannot hold a key on ") + OnPlatform().name);
+}
+
 void ClientSession::ClickDrawLines() { Click(form::kButton1.Centre()); }
 
 bool ClientSession::ShowsLines(int redColumn, int blueColumn) const {

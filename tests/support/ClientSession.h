@@ -70,6 +70,12 @@ class ClientSession {
   virtual void FocusForm() = 0;
   // Holds the modifiers down around one key stroke.
   virtual void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) = 0;
+  // A key held down until LetGoOfKey, which the platform repeats meanwhile
+  // as it repeats a held key (X: the server; Wayland: the program, at the
+  // compositor's pace). Throws std::logic_error where the tests' input
+  // cannot hold a key (a browser's protocol sends what it is told).
+  virtual void HoldKey(Key key);
+  virtual void LetGoOfKey(Key key);
 
   void ClickDrawLines();
   // Both lines over their whole length at the given columns.

@@ -21,6 +21,7 @@ KeySym KeySymOf(Key key) {
     case Key::Enter: return XK_Return;
     case Key::Space: return XK_space;
     case Key::Escape: return XK_Escape;
+    case Key::Tab: return XK_Tab;
   }
   throw std::invalid_argument("no such key");
 }
@@ -138,6 +139,10 @@ void FormSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
   for (Modifier modifier : modifiers) held.push_back(KeySymOf(modifier));
   input_.TypeKey(KeySymOf(key), held);
 }
+
+void FormSession::HoldKey(Key key) { input_.PressKey(KeySymOf(key)); }
+
+void FormSession::LetGoOfKey(Key key) { input_.ReleaseKey(KeySymOf(key)); }
 
 bool FormSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
   desktop_.CoverAndUncover(ToRoot(area));

@@ -73,6 +73,8 @@ class FormSession : public ClientSession {
   // Without a window manager nobody activates the window: does what one would.
   void FocusForm() override { desktop_.GiveInputFocus(form_); }
   void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
+  void HoldKey(Key key) override;
+  void LetGoOfKey(Key key) override;
 
   bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected) override;
   // On X11 by uncovering the window; under Wine by minimising and

@@ -23,6 +23,7 @@ unsigned EvdevKey(Key key) {
     case Key::Enter: return KEY_ENTER;
     case Key::Space: return KEY_SPACE;
     case Key::Escape: return KEY_ESC;
+    case Key::Tab: return KEY_TAB;
   }
   throw std::invalid_argument("no such key");
 }
@@ -115,6 +116,8 @@ RgbImage WaylandSession::CaptureClient(const Rect& area) const { return screen_.
 void WaylandSession::FocusForm() {
   compositor_.Command(std::string("[app_id=\"") + kAppId + "\" title=\"^" + form::kTitle + "$\"] focus");
 }
+
+unsigned WaylandSession::EvdevKeyOf(Key key) { return EvdevKey(key); }
 
 void WaylandSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
   for (Modifier modifier : modifiers) input_.PressKey(EvdevKey(modifier));

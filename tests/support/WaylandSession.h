@@ -73,6 +73,8 @@ class WaylandSession : public ClientSession {
   void Release(MouseButton button) override { input_.Release(button); }
   void FocusForm() override;
   void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
+  void HoldKey(Key key) override { input_.PressKey(EvdevKeyOf(key)); }
+  void LetGoOfKey(Key key) override { input_.ReleaseKey(EvdevKeyOf(key)); }
 
   // Nothing wipes a window that another covered: the compositor keeps its
   // pixels. Waits until the program is idle and the area shows `expected`.
@@ -91,6 +93,7 @@ class WaylandSession : public ClientSession {
   std::string ProgramReport() override { return program_->Report() + "sway's log:\n" + compositor_.Log(); }
 
  private:
+  static unsigned EvdevKeyOf(Key key);
   void AwaitForm();
   bool Painted() const;
   std::runtime_error StartFailure(const std::string& awaited);

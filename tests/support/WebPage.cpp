@@ -63,6 +63,7 @@ KeyDescription Describe(Key key) {
     case Key::Enter: return {"Enter", "Enter", 13, "\r"};
     case Key::Space: return {" ", "Space", 32, " "};
     case Key::Escape: return {"Escape", "Escape", 27, ""};
+    case Key::Tab: return {"Tab", "Tab", 9, ""};
   }
   throw std::invalid_argument("no such key");
 }

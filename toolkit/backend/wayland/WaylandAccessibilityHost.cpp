@@ -6,8 +6,6 @@
 #include <cctype>
 #include <cstring>
 
-int WaylandAccessibilityHost::InputDescriptor() { return wl_display_get_fd(FDisplay); }
-
 void WaylandAccessibilityHost::Flush() { wl_display_flush(FDisplay); }
 
 TPoint WaylandAccessibilityHost::OriginInTopLevel(TNativeWindow window, TNativeWindow topLevel) {

@@ -12,13 +12,14 @@ struct xkb_state;
 
 class WaylandAccessibilityHost final : public TAccessibilityHost {
 public:
-    // origin(window): the window's origin in its top-level's client area.
-    WaylandAccessibilityHost(wl_display* display, std::function<TPoint(TNativeWindow)> origin)
-        : FDisplay(display), FOrigin(std::move(origin)) {}
+    // inputDescriptor: readable while the display's is, or the held key's
+    // timer; origin(window): the window's origin in its top-level's client area.
+    WaylandAccessibilityHost(wl_display* display, int inputDescriptor, std::function<TPoint(TNativeWindow)> origin)
+        : FDisplay(display), FInputDescriptor(inputDescriptor), FOrigin(std::move(origin)) {}
 
     // Wayland has no property that names a bus: the environment does.
     bool AnnouncesAccessibilityBus() override { return false; }
-    int InputDescriptor() override;
+    int InputDescriptor() override { return FInputDescriptor; }
     void Flush() override;
     TPoint OriginInTopLevel(TNativeWindow window, TNativeWindow topLevel) override;
     std::optional<TPoint> ClientOnScreen(TNativeWindow) override { return std::nullopt; }
@@ -27,6 +28,7 @@ public:
 
 private:
     wl_display* FDisplay;
+    int FInputDescriptor;
     std::function<TPoint(TNativeWindow)> FOrigin;
 };
 

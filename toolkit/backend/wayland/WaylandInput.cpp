@@ -1,6 +1,6 @@
 // The seat: the pointer, routed by the capture rule (PointerRouting.h), and
-// the keyboard through xkbcommon. A held key presses once: Wayland leaves
-// repeating to the client, and the program repeats nothing.
+// the keyboard through xkbcommon. A held key repeats its press as on X11
+// (KeyRepeat.h): Wayland leaves repeating to the client.
 #include "WaylandWindowSystem.h"
 
 #include <linux/input-event-codes.h>
@@ -149,6 +149,7 @@ void WaylandWindowSystem::KeyboardKeymap(int fd, std::uint32_t size) {
                               : nullptr;
     munmap(text, size);
     if (!keymap) return;
+    FRepeat.Stop();  // the held key's code may mean another key now
     if (FKeyState) xkb_state_unref(FKeyState);
     if (FKeymap) xkb_keymap_unref(FKeymap);
     FKeymap = keymap;
@@ -161,6 +162,7 @@ void WaylandWindowSystem::KeyboardEnter(wl_surface* surface) {
 }
 
 void WaylandWindowSystem::KeyboardLeave(wl_surface* surface) {
+    FRepeat.Stop();
     Window* top = FindTop(surface);
     if (!top) return;
     if (FKeyboardTop == top) FKeyboardTop = nullptr;
@@ -173,16 +175,29 @@ void WaylandWindowSystem::KeyboardLeave(wl_surface* surface) {
 
 void WaylandWindowSystem::KeyboardKey(std::uint32_t time, std::uint32_t key, bool pressed) {
     if (!FKeyState) return;
+    // Wayland's key codes are evdev's; xkb's are 8 more, as X's are.
+    if (pressed) FRepeat.Press(key, xkb_keymap_key_repeats(FKeymap, key + 8), time, RepeatTimer::Now());
+    else FRepeat.Release(key);
+    DeliverKey(time, key, pressed);
+}
+
+void WaylandWindowSystem::RepeatHeldKey() {
+    KeyRepeat::Repeated press;
+    if (FRepeat.Active() && FRepeat.TakeDue(RepeatTimer::Now(), press)) DeliverKey(press.Time, press.Key, true);
+    FRepeatTimer.Follow(FRepeat.Active(), FRepeat.Due());
+}
+
+void WaylandWindowSystem::DeliverKey(std::uint32_t time, std::uint32_t key, bool pressed) {
     // A screen reader sees the key first, and may keep it. It hears every
     // key the compositor sends, also one sent to a window the program has
     // destroyed since (the release of the Return that closed the error
-    // box): it heard the press.
+    // box): it heard the press. The modifiers are those of now, for a
+    // repeated press too.
     if (FAccessibility && FAccessibility->KeyConsumed(AccessibleKey(FKeyState, key, pressed, time))) return;
     if (!FKeyboardTop) return;
     TWindowEvent event;
     event.Kind = pressed ? TEventKind::KeyDown : TEventKind::KeyUp;
     event.Window = FKeyboardTop->Id;
-    // Wayland's key codes are evdev's; xkb's are 8 more, as X's are.
     event.Key = KeyOf(xkb_state_key_get_one_sym(FKeyState, key + 8));
     event.Shift = Shift();
     event.Time = time;

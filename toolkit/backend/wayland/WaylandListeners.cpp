@@ -89,7 +89,7 @@ const wl_keyboard_listener kKeyboardListener = {
     },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
        std::uint32_t group) { Backend(data).KeyboardModifiers(depressed, latched, locked, group); },
-    [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+    [](void* data, wl_keyboard*, std::int32_t rate, std::int32_t delay) { Backend(data).KeyboardRepeatInfo(rate, delay); },
 };
 
 const xdg_surface_listener kXdgSurfaceListener = {

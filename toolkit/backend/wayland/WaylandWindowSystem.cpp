@@ -28,9 +28,10 @@ std::unique_ptr<TWindowSystem> OpenWaylandWindowSystem() {
 
 WaylandWindowSystem::WaylandWindowSystem(wl_display* display)
     : FDisplay(display),
+      FRepeatTimer(wl_display_get_fd(display)),
       FRouting([this](TPoint point, TPoint& origin) { return HitTest(point, origin); },
                [this](PointerRouting::Window id) { return OriginOf(id); }),
-      FAccessibilityHost(display, [this](TNativeWindow id) { return OriginOf(id); }) {
+      FAccessibilityHost(display, FRepeatTimer.InputDescriptor(), [this](TNativeWindow id) { return OriginOf(id); }) {
     FBufferQueue = wl_display_create_queue(FDisplay);
     FRegistry = wl_display_get_registry(FDisplay);
     wl_registry_add_listener(FRegistry, &kRegistryListener, this);
@@ -175,10 +176,12 @@ void WaylandWindowSystem::Flush() {
 
 // Runs the listeners of what was read: input and configures on the main
 // queue, buffer releases on their own; a commit that waited for a buffer
-// goes out once one is back.
+// goes out once one is back. A held key's press that fell due comes after
+// what was read, so a release read at the same time stops it first.
 void WaylandWindowSystem::DispatchQueued() {
     if (wl_display_dispatch_pending(FDisplay) < 0) ConnectionLost();
     if (wl_display_dispatch_queue_pending(FDisplay, FBufferQueue) < 0) ConnectionLost();
+    RepeatHeldKey();
     // A configure that changed nothing shown is committed at once, so the
     // compositor applies it without waiting for the next event.
     for (auto& [id, window] : FWindows) {
@@ -212,12 +215,15 @@ void WaylandWindowSystem::WaitAndDispatch() {
         if (!FEvents.IsEmpty()) break;
         while (wl_display_prepare_read(FDisplay) != 0) DispatchQueued();
         Flush();
-        pollfd fd{wl_display_get_fd(FDisplay), static_cast<short>(POLLIN | (FFlushWaits ? POLLOUT : 0)), 0};
-        if (poll(&fd, 1, -1) < 0 && errno != EINTR) {
+        // The held key's timer beside the display: its expiry is read by
+        // RepeatHeldKey, which sets it anew.
+        pollfd fds[2] = {{wl_display_get_fd(FDisplay), static_cast<short>(POLLIN | (FFlushWaits ? POLLOUT : 0)), 0},
+                         {FRepeatTimer.Descriptor(), POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             wl_display_cancel_read(FDisplay);
             ConnectionLost();
         }
-        if (fd.revents & (POLLIN | POLLERR | POLLHUP)) {
+        if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
             if (wl_display_read_events(FDisplay) < 0) ConnectionLost();
         } else {
             wl_display_cancel_read(FDisplay);

@@ -10,9 +10,11 @@
 #include "Colors.h"
 #include "DamageList.h"
 #include "EventRing.h"
+#include "KeyRepeat.h"
 #include "PixelCanvas.h"
 #include "WindowPicture.h"
 #include "PointerRouting.h"
+#include "RepeatTimer.h"
 #include "OnDemandAccessibility.h"
 #include "ShmBuffers.h"
 #include "WaylandAccessibilityHost.h"
@@ -128,6 +130,7 @@ public:
     void KeyboardLeave(wl_surface* surface);
     void KeyboardKey(std::uint32_t time, std::uint32_t key, bool pressed);
     void KeyboardModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group);
+    void KeyboardRepeatInfo(std::int32_t rate, std::int32_t delay) { FRepeat.SetRate(rate, delay); }
 
 private:
     struct TopLevelParts {
@@ -198,6 +201,11 @@ private:
     // (true) or an assistive technology's action is queued (false).
     bool AwaitInputServingBus();
     [[noreturn]] void ConnectionLost();
+    // A key to the screen reader first, which may keep it, then to the
+    // window with the keyboard: the compositor's and the repeated alike.
+    void DeliverKey(std::uint32_t time, std::uint32_t key, bool pressed);
+    // The held key's press that fell due, if one did, and the timer set for the next.
+    void RepeatHeldKey();
     PointerRouting::Window HitTest(TPoint point, TPoint& origin);
     TShiftState Shift() const;
     // The theme's arrow over the program's windows, as X shows the root's
@@ -235,6 +243,8 @@ private:
     TPoint FPointerAt{};
     std::uint32_t FLastPointerTime = 0;  // an entry carries no time: the last event's stands
     Window* FKeyboardTop = nullptr;
+    KeyRepeat FRepeat;
+    RepeatTimer FRepeatTimer;
     wl_cursor_theme* FCursorTheme = nullptr;
     wl_cursor_image* FArrow = nullptr;
     wl_surface* FArrowSurface = nullptr;

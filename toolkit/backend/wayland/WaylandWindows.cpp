@@ -177,7 +177,10 @@ void WaylandWindowSystem::Forget(Window& window) {
     for (Window* child : std::vector<Window*>(window.Children)) Forget(*child);
     FRouting.Forget(window.Id);
     if (FPointerTop == &window) FPointerTop = nullptr;
-    if (FKeyboardTop == &window) FKeyboardTop = nullptr;
+    if (FKeyboardTop == &window) {
+        FKeyboardTop = nullptr;
+        FRepeat.Stop();  // the compositor's leave comes later, naming no surface
+    }
     if (TopLevelParts* parts = window.TopParts.get()) {
         parts->Buffers.Destroy();
         if (parts->Frame) FLibdecor->Call().FrameUnref(parts->Frame);  // its decorations and xdg objects
