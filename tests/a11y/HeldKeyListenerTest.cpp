@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -165,6 +167,41 @@ TEST_F(HeldKeyListenerTest, ReleasingTheFirstKeyKeepsTheSecondRepeating) {
 
 // The window losing the keyboard stops the repeat: the key still held
 // presses nothing more in the program.
+// Each repeated press carries the modifiers held then: Shift pressed while
+// Tab repeats makes the presses after it Shift+Tab's (ISO_Left_Tab), and
+// Shift, which repeats nothing itself, leaves Tab repeating.
+TEST_F(HeldKeyListenerTest, EachRepeatCarriesTheModifiersHeldThen) {
+  Session().HoldKey(Key::Tab);
+  ASSERT_TRUE(HeardAtLeast("press Tab", 2));
+  Session().HoldKey(Modifier::Shift);
+  EXPECT_TRUE(HeardAtLeast("press ISO_Left_Tab", 3)) << "the presses after Shift's are not Shift+Tab's";
+  EXPECT_EQ(Count("press Shift_L"), 1) << "Shift repeated";
+  Session().LetGoOfKey(Modifier::Shift);
+  const int tabs = Count("press Tab");
+  EXPECT_TRUE(HeardAtLeast("press Tab", tabs + 2)) << "Tab's presses did not come back to Tab's once Shift was let go of";
+  Session().LetGoOfKey(Key::Tab);
+}
+
+// The program busy (here: stopped) for a second while the key is held, and
+// the key let go of meanwhile: once it goes on, none of the presses it
+// missed comes after the release (a program that sent every press due in
+// one go sent 51). At most one may: the one it had taken when it stopped.
+TEST_F(HeldKeyListenerTest, AKeyLetGoOfWhileTheProgramWasBusyPressesNothingMore) {
+  if (Session().OnPlatform().kind != Platform::Kind::Wayland)
+    GTEST_SKIP() << "the X server sends each repeat as it falls due, and a program busy meanwhile reads "
+                    "every one afterwards (25 presses after the release, for a second stopped)";
+  Session().HoldKey(Key::Tab);
+  ASSERT_TRUE(HeardAtLeast("press Tab", 3));
+  const pid_t program = *Session().ProgramProcess();
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  const int before = Count("press Tab");  // the listener wrote each before answering
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the program's busy second
+  Session().LetGoOfKey(Key::Tab);
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  ASSERT_TRUE(HeardAtLeast("release Tab", 1));
+  EXPECT_LE(Count("press Tab") - before, 1) << "the presses missed while busy came after the release";
+}
+
 TEST_F(HeldKeyListenerTest, TheFocusLeavingStopsTheRepeat) {
   Session().HoldKey(Key::Tab);
   ASSERT_TRUE(HeardAtLeast("press Tab", 3));

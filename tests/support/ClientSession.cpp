@@ -57,6 +57,14 @@ void ClientSession::LetGoOfKey(Key) {
   throw std::logic_error(std::string("the tests cannot hold a key on ") + OnPlatform().name);
 }
 
+void ClientSession::HoldKey(Modifier) {
+  throw std::logic_error(std::string("the tests cannot hold a key on ") + OnPlatform().name);
+}
+
+void ClientSession::LetGoOfKey(Modifier) {
+  throw std::logic_error(std::string("the tests cannot hold a key on ") + OnPlatform().name);
+}
+
 void ClientSession::ClickDrawLines() { Click(form::kButton1.Centre()); }
 
 bool ClientSession::ShowsLines(int redColumn, int blueColumn) const {

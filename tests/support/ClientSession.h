@@ -76,6 +76,9 @@ class ClientSession {
   // cannot hold a key (a browser's protocol sends what it is told).
   virtual void HoldKey(Key key);
   virtual void LetGoOfKey(Key key);
+  // The same for a modifier, which repeats nothing itself.
+  virtual void HoldKey(Modifier modifier);
+  virtual void LetGoOfKey(Modifier modifier);
 
   void ClickDrawLines();
   // Both lines over their whole length at the given columns.

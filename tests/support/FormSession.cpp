@@ -144,6 +144,10 @@ void FormSession::HoldKey(Key key) { input_.PressKey(KeySymOf(key)); }
 
 void FormSession::LetGoOfKey(Key key) { input_.ReleaseKey(KeySymOf(key)); }
 
+void FormSession::HoldKey(Modifier modifier) { input_.PressKey(KeySymOf(modifier)); }
+
+void FormSession::LetGoOfKey(Modifier modifier) { input_.ReleaseKey(KeySymOf(modifier)); }
+
 bool FormSession::ExposeAndWaitFor(const Rect& area, const RgbImage& expected) {
   desktop_.CoverAndUncover(ToRoot(area));
   return WaitUntilShown(area, expected);

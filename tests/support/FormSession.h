@@ -75,6 +75,8 @@ class FormSession : public ClientSession {
   void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
   void HoldKey(Key key) override;
   void LetGoOfKey(Key key) override;
+  void HoldKey(Modifier modifier) override;
+  void LetGoOfKey(Modifier modifier) override;
 
   bool ExposeAndWaitFor(const Rect& area, const RgbImage& expected) override;
   // On X11 by uncovering the window; under Wine by minimising and

@@ -119,6 +119,8 @@ void WaylandSession::FocusForm() {
 
 unsigned WaylandSession::EvdevKeyOf(Key key) { return EvdevKey(key); }
 
+unsigned WaylandSession::EvdevKeyOf(Modifier modifier) { return EvdevKey(modifier); }
+
 void WaylandSession::TypeKey(Key key, const std::vector<Modifier>& modifiers) {
   for (Modifier modifier : modifiers) input_.PressKey(EvdevKey(modifier));
   input_.PressKey(EvdevKey(key));

@@ -75,6 +75,8 @@ class WaylandSession : public ClientSession {
   void TypeKey(Key key, const std::vector<Modifier>& modifiers = {}) override;
   void HoldKey(Key key) override { input_.PressKey(EvdevKeyOf(key)); }
   void LetGoOfKey(Key key) override { input_.ReleaseKey(EvdevKeyOf(key)); }
+  void HoldKey(Modifier modifier) override { input_.PressKey(EvdevKeyOf(modifier)); }
+  void LetGoOfKey(Modifier modifier) override { input_.ReleaseKey(EvdevKeyOf(modifier)); }
 
   // Nothing wipes a window that another covered: the compositor keeps its
   // pixels. Waits until the program is idle and the area shows `expected`.
@@ -94,6 +96,7 @@ class WaylandSession : public ClientSession {
 
  private:
   static unsigned EvdevKeyOf(Key key);
+  static unsigned EvdevKeyOf(Modifier modifier);
   void AwaitForm();
   bool Painted() const;
   std::runtime_error StartFailure(const std::string& awaited);
