@@ -3,7 +3,8 @@
 // the module there the window shows, and nothing of the other window
 // system is loaded; with it missing, not a library, no backend or needing
 // a library that is not there, the program says so in one line and exits
-// with status 1, as for a missing display.
+// with status 1, as for a missing display; without /proc, where it cannot
+// read its own path, it takes no module relative to the current folder.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,8 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 class BackendModule : public ::testing::TestWithParam<Case> {
  protected:
   // The program started on a display of the case's backend, forced to it.
-  ProgramUnderTest Start(const std::string& executable) {
+  ProgramUnderTest Start(const std::string& executable) { return Start(std::vector<std::string>{executable}); }
+  ProgramUnderTest Start(const std::vector<std::string>& command) {
     Environment environment = Environment::Inherited().Set("NO_AT_BRIDGE", "1");
     if (GetParam().backend == Backend::X11) {
       display_.emplace();
@@ -91,7 +93,7 @@ class BackendModule : public ::testing::TestWithParam<Case> {
       compositor_.emplace();
       environment = compositor_->ForClients(environment).Set("QUENSTREL_BACKEND", "wayland");
     }
-    return ProgramUnderTest(executable, environment);
+    return ProgramUnderTest(command, environment);
   }
 
   bool WindowShows(ProgramUnderTest& program) {
@@ -184,5 +186,40 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WaylandNotALibrary", Backend::Wayland, ModuleFile::NotALibrary, "invalid ELF header"},
         Case{"WaylandNoBackend", Backend::Wayland, ModuleFile::AnotherLibrary, "it is no backend module (undefined symbol: QuenstrelOpenWindowSystem)"}),
     [](const auto& info) { return info.param.name; });
+
+// Without /proc the program cannot read its own path. It then takes no
+// module from a path relative to the current folder, where anyone could
+// have put a library, and says why in one line.
+class WithoutItsOwnPath : public BackendModule {};
+
+TEST_P(WithoutItsOwnPath, TakesNoModuleFromTheCurrentFolder) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a program built with AddressSanitizer reads /proc to start at all";
+#endif
+  if (system("unshare --mount --propagation private sh -c 'umount -l /proc' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no mount namespace without /proc may be made here (unshare, umount)";
+  TemporaryFolder folder("quenstrel-current-folder");
+  const fs::path current = fs::path(folder.Path()) / "bin";
+  const fs::path builtModule = GetParam().backend == Backend::X11 ? X11_MODULE : WAYLAND_MODULE;
+  const fs::path planted = (current / BACKEND_MODULES_FROM_BINDIR / builtModule.filename()).lexically_normal();
+  fs::create_directories(current);
+  fs::create_directories(planted.parent_path());
+  std::ofstream(planted) << "Not a library: it lies where a path relative to the current folder leads.\n";
+  ProgramUnderTest program = Start({"unshare", "--mount", "--propagation", "private", "sh", "-c",
+                                    "umount -l /proc && cd \"$1\" && exec \"$2\"", "sh", current.string(),
+                                    QUENSTREL_PROGRAM});
+  const auto status = program.WaitForExit(kTimeout);
+  ASSERT_TRUE(status) << "the program did not end";
+  const std::string errors = program.StandardError();
+  EXPECT_EQ(status->code, 1) << "standard error: " << errors;
+  const std::string name = GetParam().backend == Backend::X11 ? "X11" : "Wayland";
+  EXPECT_EQ(errors, "Cannot find the " + name +
+                        " backend's module: the program's own path cannot be read from /proc/self/exe.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, WithoutItsOwnPath,
+                         ::testing::Values(Case{"X11", Backend::X11, ModuleFile::TheBackend, ""},
+                                           Case{"Wayland", Backend::Wayland, ModuleFile::TheBackend, ""}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
