@@ -4,18 +4,10 @@
 #include "BackendModulePath.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 
 namespace {
-
-std::string ExecutablePath() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 
 // This build's layout, compiled in.
 TBackendModuleLayout BuiltLayout() {
